@@ -1,0 +1,280 @@
+#include "MainForm.h"
+
+#include "platform/ErrorHandler.h"
+#include "platform/Timer.h"
+#include "presentation/StageView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+constexpr QPoint InitialPosition(192, 107);
+constexpr QSize InitialOuterSize(654, 565);
+const char* const DefaultDataFile = "data.csv";
+
+} // namespace
+
+QString AboutText()
+{
+    return QStringLiteral("Tessaran\n\tTessaran developers\n\n      2003/10/17");
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      Stage(platform::ScreenVerticalDpi()),
+      Timer(new platform::TTimer(this)),
+      Sequence(Pool, Stage, *Timer),
+      view_(new presentation::StageView(this))
+{
+    setWindowTitle(QStringLiteral("Tessaran"));
+    setCentralWidget(view_);
+    view_->setFont(platform::WindowFont());
+    view_->setFocus();
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    CreateMenus();
+    CreateOpenDialog();
+    PlaceWindow();
+
+    Timer->SetInterval(100);
+    Timer->OnTimer = [this] { Sequence.TimerTimer(); };
+    Sequence.ClientSize = [this] { return ClientSize(); };
+    Sequence.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
+    view_->OnResize = [this] { FormResize(); };
+
+    Stage.SetFont(platform::WindowFont());
+    Sequence.ClearStage();
+    Pool.Random.Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    constructed_ = true;
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateMenus()
+{
+    auto add = [this](QMenu* menu, const QString& caption, const QString& shortcut, void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
+        connect(action, &QAction::triggered, this, [this, handler] { platform::RunHandler([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    // Shortcuts are shown in the menu but matched by keyPressEvent, which
+    // knows whether the menu bar is attached and ignores auto-repeat.
+    mnFile_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    add(mnFile_, QStringLiteral("開く(&O)..."), QStringLiteral("Ctrl+O"), &TForm1::mnOpenClick);
+    mnFile_->addSeparator();
+    add(mnFile_, QStringLiteral("抽選(&S)"), QStringLiteral("Enter"), &TForm1::mnSelectClick);
+    mnFile_->addSeparator();
+    add(mnFile_, QStringLiteral("終了(&X)"), QStringLiteral("Alt+F4"), &TForm1::mnExitClick);
+
+    mnView_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    mnShowMenu_ = add(mnView_, QStringLiteral("メニューバー(&M)"), QStringLiteral("Esc"), &TForm1::mnShowMenuClick);
+    mnShowMenu_->setCheckable(true);
+    mnShowMenu_->setChecked(true);
+    mnFullScreen_ = add(mnView_, QStringLiteral("全画面表示(&F)"), QStringLiteral("Alt+Enter"), &TForm1::mnFullScreenClick);
+    mnFullScreen_->setCheckable(true);
+    mnFullScreen_->setChecked(false);
+
+    mnHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    add(mnHelp_, QStringLiteral("バージョン情報(&A)..."), QString(), &TForm1::mnAboutClick);
+}
+
+void TForm1::CreateOpenDialog()
+{
+    dlgOpen_ = new QFileDialog(this, QStringLiteral("入力ファイルを選択してください。"));
+    dlgOpen_->setOption(QFileDialog::DontUseNativeDialog);
+    dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpen_->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
+    dlgOpen_->setNameFilters({QStringLiteral("CSV ファイル (*.csv)"), QStringLiteral("全てのファイル (*.*)")});
+    dlgOpen_->selectNameFilter(QStringLiteral("CSV ファイル (*.csv)"));
+    dlgOpen_->setDefaultSuffix(QString());
+    dlgOpen_->setSizeGripEnabled(true);
+    dlgOpen_->setDirectory(QDir::current());
+}
+
+void TForm1::PlaceWindow()
+{
+    move(InitialPosition);
+    // The outer size is 654 × 565; without a frame drawn around the window
+    // that is also its own size. The frame, if any, is known only once shown.
+    resize(InitialOuterSize);
+}
+
+QSize TForm1::ClientSize() const
+{
+    if (view_->isVisible() || shown_)
+        return view_->DeviceSize();
+    // Before the first show the layout has not placed the client area yet.
+    const int menuHeight = menuAttached_ ? menuBar()->sizeHint().height() : 0;
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound((height() - menuHeight) * ratio));
+}
+
+bool TForm1::MenuAttached() const
+{
+    return menuAttached_;
+}
+
+bool TForm1::FullScreen() const
+{
+    return fullScreen_;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    platform::RunHandler([this] { FormShow(); });
+    if (const QRect frame = frameGeometry(); frame.size() != size() && size() == InitialOuterSize)
+        resize(size() - (frame.size() - size()));
+    view_->setFocus();
+}
+
+// Loads "data.csv" once, when the window is first shown. Reloading at later
+// shows would put entries already drawn back into the pool mid-draw.
+void TForm1::FormShow()
+{
+    const QFileInfo info(QString::fromLatin1(DefaultDataFile));
+    if (info.exists() && !info.isDir())
+        LoadEntries(DefaultDataFile);
+}
+
+void TForm1::FormResize()
+{
+    if (!constructed_)
+        return;
+    Sequence.FormResize();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat()))
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    const TCommand command = KeyCommand(menuAttached_ ? TMenuState::Attached : TMenuState::Detached, key, modifiers);
+    if (command == TCommand::None)
+        return false;
+    // A held draw key must not use up entries nobody has seen.
+    if (!(autoRepeat && command == TCommand::Select))
+        platform::RunHandler([this, command] { RunCommand(command); });
+    return true;
+}
+
+void TForm1::RunCommand(TCommand command)
+{
+    switch (command) {
+    case TCommand::Open:
+        mnOpenClick();
+        break;
+    case TCommand::Select:
+        mnSelectClick();
+        break;
+    case TCommand::Exit:
+        mnExitClick();
+        break;
+    case TCommand::ShowMenu:
+        mnShowMenuClick();
+        break;
+    case TCommand::FullScreen:
+        mnFullScreenClick();
+        break;
+    case TCommand::None:
+        break;
+    }
+}
+
+void TForm1::mnOpenClick()
+{
+    const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    const QScreen* screen = active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect area = screen->geometry();
+        const QSize size = dlgOpen_->size().expandedTo(dlgOpen_->sizeHint());
+        dlgOpen_->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
+    }
+    if (dlgOpen_->exec() != QDialog::Accepted || dlgOpen_->selectedFiles().isEmpty())
+        return;
+    const QString path = QFileInfo(dlgOpen_->selectedFiles().constFirst()).absoluteFilePath();
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    dlgOpen_->setDirectory(QFileInfo(path).absolutePath());
+    dlgOpen_->selectFile(path);
+    LoadEntries(QFile::encodeName(path).toStdString());
+}
+
+void TForm1::mnSelectClick()
+{
+    ShowNextField();
+}
+
+void TForm1::mnExitClick()
+{
+    close();
+}
+
+void TForm1::mnShowMenuClick()
+{
+    menuAttached_ = !menuAttached_;
+    mnShowMenu_->setChecked(menuAttached_);
+    menuBar()->setVisible(menuAttached_);
+    // Lay out now, so the stage follows before the command returns.
+    if (layout() != nullptr)
+        layout()->activate();
+}
+
+void TForm1::mnFullScreenClick()
+{
+    fullScreen_ = !fullScreen_;
+    mnFullScreen_->setChecked(fullScreen_);
+    if (fullScreen_) {
+        saved_ = QRect(pos(), size());
+        Recreate(windowFlags() | Qt::FramelessWindowHint);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, width(), height());
+        move(area.topLeft());
+        resize(area.size());
+        // Ask the window manager to keep panels below us as well.
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        Recreate(windowFlags() & ~Qt::FramelessWindowHint);
+        resize(saved_.size());
+        move(saved_.topLeft());
+    }
+    activateWindow();
+    view_->setFocus();
+}
+
+// Changing the window's flags re-creates and hides it; show it again where it was.
+void TForm1::Recreate(Qt::WindowFlags flags)
+{
+    const QRect geometry(pos(), size());
+    setWindowFlags(flags);
+    move(geometry.topLeft());
+    resize(geometry.size());
+    show();
+}
+
+void TForm1::mnAboutClick()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tessaran"), AboutText(), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

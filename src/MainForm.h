@@ -1,0 +1,88 @@
+#pragma once
+
+#include "KeyMap.h"
+#include "platform/Bitmap.h"
+#include "pool/EntryPool.h"
+#include "presentation/RevealSequence.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <string>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+
+namespace platform {
+class TTimer;
+}
+namespace presentation {
+class StageView;
+}
+
+// The About box's text: title, credit, an empty line and the date.
+QString AboutText();
+
+// The one window: the stage, its menu, keys and commands.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    pool::TEntryPool Pool;
+    platform::TBitmap Stage;
+    platform::TTimer* Timer;
+    presentation::TRevealSequence Sequence;
+
+    void LoadEntries(const std::string& fileName) { Sequence.LoadEntries(fileName); }
+    bool ShowNextField() { return Sequence.ShowNextField(); }
+    int Step() const { return Sequence.Step; }
+
+    void mnOpenClick();
+    void mnSelectClick();
+    void mnExitClick();
+    void mnShowMenuClick();
+    void mnFullScreenClick();
+    void mnAboutClick();
+    void FormShow();
+    void FormResize();
+
+    // Runs the command a key press asks for; false when the key means nothing here.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
+
+    bool MenuAttached() const;
+    bool FullScreen() const;
+    presentation::StageView* View() const { return view_; }
+    QFileDialog* OpenDialog() const { return dlgOpen_; }
+    QMenu* FileMenu() const { return mnFile_; }
+    QMenu* ViewMenu() const { return mnView_; }
+    QMenu* HelpMenu() const { return mnHelp_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateOpenDialog();
+    void PlaceWindow();
+    void RunCommand(TCommand command);
+    void Recreate(Qt::WindowFlags flags);
+    QSize ClientSize() const;
+
+    presentation::StageView* view_;
+    QMenu* mnFile_ = nullptr;
+    QMenu* mnView_ = nullptr;
+    QMenu* mnHelp_ = nullptr;
+    QAction* mnShowMenu_ = nullptr;
+    QAction* mnFullScreen_ = nullptr;
+    QFileDialog* dlgOpen_ = nullptr;
+    bool constructed_ = false;
+    bool shown_ = false;
+    // The check marks follow these; Qt's own toggling of a checked action is overridden.
+    bool menuAttached_ = true;
+    bool fullScreen_ = false;
+    QRect saved_; // outer position and client size while full screen is on
+};

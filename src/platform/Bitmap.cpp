@@ -1,0 +1,281 @@
+#include "platform/Bitmap.h"
+
+#include "platform/Errors.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Past this many characters a text is measured character by character and
+// only its visible part is laid out: a ten-megabyte field would otherwise
+// freeze the window while Qt shapes all of it.
+constexpr qsizetype LongText = 4096;
+
+struct Slice {
+    qsizetype Start = 0;
+    qsizetype Length = 0;
+    qreal Offset = 0; // advance of the text before Start
+};
+
+class CharAdvances {
+public:
+    explicit CharAdvances(const QFont& font) : metrics_(font) {}
+
+    // Calls onChar(start, length, advance) for each character, surrogate
+    // pairs kept whole.
+    template <typename OnChar>
+    void ForEach(const QString& text, OnChar&& onChar)
+    {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < n) ? 2 : 1;
+            const char32_t key = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+            auto found = cache_.constFind(key);
+            if (found == cache_.constEnd())
+                found = cache_.insert(key, metrics_.horizontalAdvance(text.mid(i, length)));
+            if (!onChar(i, length, found.value()))
+                return;
+            i += length;
+        }
+    }
+
+private:
+    QFontMetricsF metrics_;
+    QHash<char32_t, qreal> cache_;
+};
+
+int LongTextWidth(const QFont& font, const QString& text)
+{
+    qreal width = 0;
+    CharAdvances(font).ForEach(text, [&](qsizetype, qsizetype, qreal advance) {
+        width += advance;
+        return true;
+    });
+    return static_cast<int>(std::lround(width));
+}
+
+// The characters of a long text that can touch [left, right), in text coordinates.
+Slice VisibleSlice(const QFont& font, const QString& text, qreal left, qreal right)
+{
+    Slice slice;
+    qreal x = 0;
+    bool started = false;
+    const qreal margin = QFontMetricsF(font).height(); // room for overhanging glyphs
+    CharAdvances(font).ForEach(text, [&](qsizetype start, qsizetype length, qreal advance) {
+        if (!started && x + advance >= left - margin) {
+            started = true;
+            slice.Start = start;
+            slice.Offset = x;
+        }
+        if (started) {
+            if (x > right + margin)
+                return false;
+            slice.Length = start + length - slice.Start;
+        }
+        x += advance;
+        return true;
+    });
+    return slice;
+}
+
+} // namespace
+
+int FontPixelHeight(int points, double dpi)
+{
+    if (points == 0)
+        return DefaultFontPixelHeight;
+    return static_cast<int>(std::lround(std::abs(points) * dpi / 72.0));
+}
+
+QFont WindowFont()
+{
+    static const QString face = QStringLiteral("ＭＳ Ｐ明朝");
+    static const bool substituted = [] {
+        if (!QFontDatabase::hasFamily(face))
+            QFont::insertSubstitution(face, QStringLiteral("IPAPMincho"));
+        return true;
+    }();
+    (void)substituted;
+    QFont font(face);
+    font.setPixelSize(DefaultFontPixelHeight);
+    return font;
+}
+
+double ScreenVerticalDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return 96.0;
+    return screen->logicalDotsPerInchY() * screen->devicePixelRatio();
+}
+
+TBitmap::TBitmap(double dpi)
+    : dpi_(dpi)
+{
+}
+
+void TBitmap::SetWidth(int width)
+{
+    width = std::max(width, 0);
+    if (width != width_)
+        Reallocate(width, height_);
+}
+
+void TBitmap::SetHeight(int height)
+{
+    height = std::max(height, 0);
+    if (height != height_)
+        Reallocate(width_, height);
+}
+
+void TBitmap::Reallocate(int width, int height)
+{
+    if (width == 0 || height == 0) {
+        image_ = QImage();
+    } else {
+        QImage larger(width, height, QImage::Format_RGB32);
+        if (larger.isNull())
+            throw ResourceError();
+        larger.fill(BrushColor);
+        if (!image_.isNull()) {
+            const int rows = std::min(height, image_.height());
+            const std::size_t bytes = static_cast<std::size_t>(std::min(width, image_.width())) * 4;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(larger.scanLine(y), image_.constScanLine(y), bytes);
+        }
+        image_ = std::move(larger);
+    }
+    width_ = width;
+    height_ = height;
+}
+
+void TBitmap::FillRect(const QRect& rect)
+{
+    const QRect area = rect.intersected(image_.rect());
+    if (area.isEmpty())
+        return;
+    if (area == image_.rect()) {
+        image_.fill(BrushColor);
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(row + area.left(), row + area.left() + area.width(), BrushColor);
+    }
+}
+
+void TBitmap::DrawLine(QPoint from, QPoint to)
+{
+    // Bresenham, so the pattern is exact and never antialiased.
+    int x = from.x(), y = from.y();
+    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
+    const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
+    int error = dx + dy;
+    const QRect bounds = image_.rect();
+    while (x != to.x() || y != to.y()) {
+        if (bounds.contains(x, y))
+            reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = PenColor;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+void TBitmap::SetFont(const QFont& font)
+{
+    font_ = font;
+}
+
+void TBitmap::SetFontSize(int points)
+{
+    font_.setPixelSize(std::max(1, FontPixelHeight(points, dpi_)));
+}
+
+int TBitmap::TextWidth(const QString& text) const
+{
+    if (text.size() > LongText)
+        return LongTextWidth(font_, text);
+    return QFontMetrics(font_).horizontalAdvance(text);
+}
+
+QRect TBitmap::TextOut(int x, int y, const QString& text)
+{
+    RenderCoverage(x, y, text);
+    const QRect cell = coverage_.Cell;
+    if (cell.isEmpty())
+        return cell;
+
+    // Blend the brush colour toward the font colour by each pixel's coverage;
+    // the cell is repainted whole, so a new colour replaces the old rendering.
+    const QRgb back = BrushColor;
+    std::uint8_t red[256], green[256], blue[256];
+    for (int a = 0; a < 256; ++a) {
+        const auto mix = [a](int from, int to) { return static_cast<std::uint8_t>(from + ((to - from) * a + (to >= from ? 127 : -127)) / 255); };
+        red[a] = mix(qRed(back), qRed(fontColor_));
+        green[a] = mix(qGreen(back), qGreen(fontColor_));
+        blue[a] = mix(qBlue(back), qBlue(fontColor_));
+    }
+    for (int row = 0; row < cell.height(); ++row) {
+        const uchar* alpha = coverage_.Alpha.constScanLine(row);
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(cell.top() + row)) + cell.left();
+        for (int col = 0; col < cell.width(); ++col) {
+            const uchar a = alpha[col];
+            out[col] = qRgb(red[a], green[a], blue[a]);
+        }
+    }
+    return cell;
+}
+
+void TBitmap::RenderCoverage(int x, int y, const QString& text)
+{
+    TextCoverage& c = coverage_;
+    const bool same = c.PixelSize == font_.pixelSize() && c.Family == font_.family() && c.Origin == QPoint(x, y)
+        && c.StageSize == image_.size() && (c.Text.constData() == text.constData() || c.Text == text);
+    if (same)
+        return;
+
+    c = TextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), QRect(), QImage()};
+    const QFontMetrics metrics(font_);
+    c.Cell = QRect(x, y, TextWidth(text), metrics.height()).intersected(image_.rect());
+    if (c.Cell.isEmpty())
+        return;
+
+    QImage glyphs(c.Cell.size(), QImage::Format_ARGB32_Premultiplied);
+    if (glyphs.isNull())
+        throw ResourceError();
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter painter(&glyphs);
+        painter.setFont(font_);
+        painter.setPen(Qt::black);
+        const qreal left = x - c.Cell.left();
+        const qreal baseline = y - c.Cell.top() + metrics.ascent();
+        if (text.size() > LongText) {
+            const Slice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
+            painter.drawText(QPointF(left + slice.Offset, baseline), text.mid(slice.Start, slice.Length));
+        } else {
+            painter.drawText(QPointF(left, baseline), text);
+        }
+    }
+    c.Alpha = glyphs.convertToFormat(QImage::Format_Alpha8);
+}
+
+} // namespace platform

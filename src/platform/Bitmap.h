@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace platform {
+
+// Pixel height of a font of the given size in points: round(size × dpi ÷ 72),
+// halves away from zero. Size 0 gives the font's default height.
+int FontPixelHeight(int points, double dpi);
+constexpr int DefaultFontPixelHeight = 12;
+
+// The window's font, "ＭＳ Ｐ明朝" at 12 pixels; IPAPMincho stands in for it
+// where it is not installed.
+QFont WindowFont();
+
+// The primary screen's vertical resolution in device pixels per inch.
+double ScreenVerticalDpi();
+
+// An off-screen picture with a canvas that keeps its pen, brush and font
+// between operations. Sizes are in device pixels.
+class TBitmap {
+public:
+    explicit TBitmap(double dpi = 96.0);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The old picture stays at the top-left, new area in the brush colour.
+    // A width or height of 0 discards the picture. Throws ResourceError when
+    // the new size cannot be had; the old picture then stays.
+    void SetWidth(int width);
+    void SetHeight(int height);
+    const QImage& Image() const { return image_; }
+
+    QRgb PenColor = qRgb(0, 0, 0);
+    QRgb BrushColor = qRgb(255, 255, 255);
+
+    // Right and bottom edges exclusive.
+    void FillRect(const QRect& rect);
+    // A one-pixel line in the pen colour; the end point is not painted.
+    void DrawLine(QPoint from, QPoint to);
+
+    QFont& Font() { return font_; }
+    void SetFont(const QFont& font);
+    void SetFontSize(int points);
+    void SetFontColor(QRgb color) { fontColor_ = color; }
+    // Advance width of the whole text in the current font.
+    int TextWidth(const QString& text) const;
+    // Paints the text cell in the brush colour, then the text in the font
+    // colour, top-left at (x, y). Returns the part of the stage it changed.
+    QRect TextOut(int x, int y, const QString& text);
+
+private:
+    void Reallocate(int width, int height);
+    void RenderCoverage(int x, int y, const QString& text);
+
+    struct TextCoverage {
+        QString Text;
+        int PixelSize = -1;
+        QString Family;
+        QPoint Origin;
+        QSize StageSize;
+        QRect Cell;     // clipped to the stage
+        QImage Alpha;   // the glyphs' coverage over Cell
+    };
+
+    double dpi_;
+    int width_ = 0;
+    int height_ = 0;
+    QImage image_;
+    QFont font_;
+    QRgb fontColor_ = qRgb(0, 0, 0);
+    TextCoverage coverage_;
+};
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "pool/TextEncoding.h"
+
+#include <QString>
+#include <string_view>
+
+namespace platform {
+
+// Shows a data file's bytes as text in the file's code page.
+QString DecodeBytes(std::string_view bytes, pool::CodePage codePage);
+
+} // namespace platform

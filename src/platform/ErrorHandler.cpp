@@ -1,0 +1,82 @@
+#include "platform/ErrorHandler.h"
+
+#include "pool/Errors.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+ErrorReporter& Reporter()
+{
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+void ShowErrorBox(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+QString ErrorBoxText(const QString& message)
+{
+    if (message.isEmpty())
+        return message;
+    const QChar last = message.back();
+    if (last.unicode() >= 0x80 || last > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+QString ApplicationTitle(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+void SetErrorReporter(ErrorReporter reporter)
+{
+    Reporter() = std::move(reporter);
+}
+
+void ReportError(const QString& message)
+{
+    const QString text = ErrorBoxText(message);
+    const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
+    if (Reporter())
+        Reporter()(text, title);
+    else
+        ShowErrorBox(text, title);
+}
+
+bool RunHandler(const std::function<void()>& handler)
+{
+    QString message;
+    try {
+        handler();
+        return true;
+    } catch (const pool::Error& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (const std::bad_alloc&) {
+        message = QStringLiteral("システム リソースが足りません");
+    } catch (...) {
+        // Not one of ours: shown with an empty text, as nothing better is known.
+    }
+    ReportError(message);
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/Timer.h"
+
+#include "platform/ErrorHandler.h"
+#include "platform/Errors.h"
+
+#include <QTimer>
+
+namespace platform {
+
+TTimer::TTimer(QObject* parent)
+    : QObject(parent), timer_(new QTimer(this))
+{
+    // Fade steps are 100 ms and 250 ms apart; coarse timers may be 5 % late.
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (enabled_ && OnTimer)
+            RunHandler(OnTimer);
+    });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(int milliseconds)
+{
+    if (milliseconds == interval_)
+        return;
+    interval_ = milliseconds;
+    if (enabled_)
+        Start();
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    if (!enabled) {
+        enabled_ = false;
+        timer_->stop();
+        return;
+    }
+    Start();
+    enabled_ = true;
+}
+
+void TTimer::Start()
+{
+    timer_->start(interval_);
+    if (!timer_->isActive()) {
+        enabled_ = false;
+        throw TimerError();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include "pool/EntryList.h"
+
+#include "pool/Errors.h"
+#include "pool/LineSplitter.h"
+
+#include <bit>
+#include <cstring>
+
+namespace pool {
+
+TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size)
+{
+    TEntryList list;
+    const std::string_view text = TextBeforeNul(std::string_view(bytes.get(), size));
+    list.text_ = std::move(bytes);
+    list.bufferSize_ = size;
+    list.textSize_ = text.size();
+    list.encoding_ = DetectCodePage(text);
+    ForEachLine(text, [&](std::size_t offset, std::size_t) { list.starts_.push_back(offset); });
+    if (list.starts_.capacity() > list.starts_.size() + list.starts_.size() / 4)
+        list.starts_.shrink_to_fit();
+    list.BuildTree();
+    return list;
+}
+
+TEntryList TEntryList::FromText(std::string_view text)
+{
+    auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
+    std::memcpy(bytes.get(), text.data(), text.size());
+    return FromBytes(std::move(bytes), text.size());
+}
+
+void TEntryList::BuildTree()
+{
+    const std::size_t n = starts_.size();
+    tree_.assign(n + 1, 1);
+    tree_[0] = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= n)
+            tree_[parent] += tree_[i];
+    }
+    topBit_ = n == 0 ? 0 : std::bit_floor(n);
+    count_ = static_cast<long long>(n);
+}
+
+void TEntryList::CheckIndex(long long index) const
+{
+    if (index < 0 || index >= count_)
+        throw ListIndexError(index);
+}
+
+std::size_t TEntryList::LineOfRemaining(long long index) const
+{
+    // Walk down the tree to the last position whose prefix count is <= index.
+    std::size_t pos = 0;
+    auto remaining = static_cast<std::uint64_t>(index);
+    for (std::size_t step = topBit_; step != 0; step >>= 1) {
+        const std::size_t next = pos + step;
+        if (next < tree_.size() && tree_[next] <= remaining) {
+            pos = next;
+            remaining -= tree_[next];
+        }
+    }
+    return pos; // 0-based line number
+}
+
+std::string_view TEntryList::At(long long index) const
+{
+    CheckIndex(index);
+    const std::uint64_t start = starts_[LineOfRemaining(index)];
+    const char* begin = text_.get() + start;
+    const char* end = text_.get() + textSize_;
+    return std::string_view(begin, static_cast<std::size_t>(FindLineBreak(begin, end) - begin));
+}
+
+void TEntryList::Delete(long long index)
+{
+    CheckIndex(index);
+    for (std::size_t i = LineOfRemaining(index) + 1; i < tree_.size(); i += i & (~i + 1))
+        --tree_[i];
+    --count_;
+}
+
+void TEntryList::Clear()
+{
+    *this = TEntryList();
+}
+
+std::size_t TEntryList::MemoryBytes() const
+{
+    return bufferSize_ + starts_.capacity() * sizeof(std::uint64_t) + tree_.capacity() * sizeof(std::uint32_t);
+}
+
+} // namespace pool

@@ -1,0 +1,27 @@
+#include "pool/EntryPool.h"
+
+#include "pool/FieldSplitter.h"
+
+namespace pool {
+
+void TEntryPool::Load(const std::string& fileName, const ReadFunction& read)
+{
+    Entries.Clear();
+    FileBytes file = ReadDataFile(fileName, read);
+    Entries = TEntryList::FromBytes(std::move(file.Data), file.Size);
+    Fields.Clear();
+}
+
+bool TEntryPool::Draw()
+{
+    const long long n = Entries.Count();
+    if (n == 0)
+        return false;
+    const long long index = static_cast<long long>(Random.Next() % static_cast<std::uint64_t>(n));
+    Fields.Assign(SplitFields(Entries.At(index), Entries.Encoding()));
+    FieldsEncoding = Entries.Encoding();
+    Entries.Delete(index);
+    return true;
+}
+
+} // namespace pool

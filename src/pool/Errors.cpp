@@ -1,0 +1,16 @@
+#include "pool/Errors.h"
+
+namespace pool {
+
+ListIndexError::ListIndexError(long long index)
+    : Error("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")")
+{
+}
+
+// Concatenated, never formatted: a file name may contain '%'.
+FileOpenError::FileOpenError(std::string_view fileName)
+    : Error("ファイル " + std::string(fileName) + " は開けません")
+{
+}
+
+} // namespace pool

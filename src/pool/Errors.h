@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pool {
+
+// The one kind of error the program reports to the presenter. The message is
+// UTF-8 text shown exactly as it stands, so it must be complete and readable.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reading or deleting outside a list.
+class ListIndexError : public Error {
+public:
+    explicit ListIndexError(long long index);
+};
+
+// A data file that cannot be opened or read. The name is kept byte for byte.
+class FileOpenError : public Error {
+public:
+    explicit FileOpenError(std::string_view fileName);
+};
+
+} // namespace pool

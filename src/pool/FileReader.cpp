@@ -1,0 +1,98 @@
+#include "pool/FileReader.h"
+
+#include "pool/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pool {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // also releases both locks
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Both kinds of advisory lock are in use on Linux: record locks (fcntl, lockf)
+// and whole-file locks (flock). A writer holding either keeps us out.
+bool TakeSharedLocks(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && errno != EINVAL)
+        return false;
+    return ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno == ENOLCK;
+}
+
+constexpr std::size_t ChunkSize = 8u << 20;
+
+} // namespace
+
+FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
+{
+    // O_NONBLOCK: opening a FIFO with no writer must not wait.
+    FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0)
+        throw FileOpenError(fileName);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !TakeSharedLocks(fd.Get()))
+        throw FileOpenError(fileName);
+
+    // One byte more than the reported size, so a file that has not grown ends
+    // with a read of zero bytes and no reallocation. Pages never read are never
+    // touched, so a huge file cut short by a 0x00 costs only what was read.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const std::size_t larger = capacity * 2;
+            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::memcpy(grown.get(), buffer.get(), size);
+            buffer = std::move(grown);
+            capacity = larger;
+        }
+        const std::size_t want = std::min(capacity - size, ChunkSize);
+        const ssize_t got = read ? read(fd.Get(), buffer.get() + size, want) : ::read(fd.Get(), buffer.get() + size, want);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileOpenError(fileName);
+        }
+        if (got == 0)
+            break;
+        const bool hasNul = std::memchr(buffer.get() + size, 0, static_cast<std::size_t>(got)) != nullptr;
+        size += static_cast<std::size_t>(got);
+        if (hasNul)
+            break; // nothing after a 0x00 byte counts
+    }
+
+    if (capacity > ChunkSize && size < capacity / 2) {
+        auto trimmed = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(trimmed.get(), buffer.get(), size);
+        buffer = std::move(trimmed);
+    }
+    return FileBytes{std::move(buffer), size};
+}
+
+} // namespace pool

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace pool {
+
+struct FileBytes {
+    std::unique_ptr<char[]> Data;
+    std::size_t Size = 0;
+};
+
+// The read(2) the reader calls; a seam so tests can return short reads.
+using ReadFunction = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
+
+// Reads a data file whole, up to its first 0x00 byte. Only regular files are
+// read: a FIFO or a device never blocks the program. A shared, non-blocking
+// lock keeps out a file another process is writing under a lock. Any failure
+// throws FileOpenError with the name as given.
+FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read = {});
+
+} // namespace pool

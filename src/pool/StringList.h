@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pool {
+
+// An ordered list of byte strings that keeps duplicates and reports reads
+// outside it as ListIndexError.
+class TStringList {
+public:
+    TStringList() = default;
+    explicit TStringList(std::vector<std::string> items) : items_(std::move(items)) {}
+
+    long long Count() const { return static_cast<long long>(items_.size()); }
+    const std::string& At(long long index) const;
+    void Add(std::string item) { items_.push_back(std::move(item)); }
+    void Delete(long long index);
+    void Clear() { items_.clear(); }
+    void Assign(std::vector<std::string> items) { items_ = std::move(items); }
+
+private:
+    std::vector<std::string> items_;
+};
+
+} // namespace pool

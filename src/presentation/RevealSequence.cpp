@@ -1,0 +1,135 @@
+#include "presentation/RevealSequence.h"
+
+#include "platform/Bitmap.h"
+#include "platform/CodePage.h"
+#include "platform/Timer.h"
+#include "pool/EntryPool.h"
+
+namespace presentation {
+
+namespace {
+
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb Purple = qRgb(128, 0, 128);
+constexpr int FanLines = 20;
+
+} // namespace
+
+TRevealSequence::TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stage, platform::TTimer& timer)
+    : pool_(pool), stage_(stage), timer_(timer)
+{
+}
+
+void TRevealSequence::LoadEntries(const std::string& fileName)
+{
+    pool_.Load(fileName);
+    Step = NoStep;
+}
+
+bool TRevealSequence::DrawEntry()
+{
+    ClearStage();
+    if (!pool_.Draw())
+        return false;
+    Step = 0;
+    return true;
+}
+
+bool TRevealSequence::ShowNextField()
+{
+    if (Step < ShownFields && Step < pool_.Fields.Count()) {
+        FinishCurrentWord();
+    } else {
+        // An entry without fields (a blank line) is used up and the next one
+        // drawn, so the audience never sees an error for it.
+        do {
+            if (!DrawEntry())
+                return false;
+        } while (pool_.Fields.Count() == 0);
+    }
+
+    const std::string& text = pool_.Fields.At(Step);
+    const QString shown = platform::DecodeBytes(text, pool_.FieldsEncoding);
+    const FieldLayout layout = LayoutField(Step, stage_.Height());
+    stage_.SetFontSize(layout.Size);
+    const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
+    ++Step;
+    CurrentWord = TWordAction(text, x, layout.Top, layout.Size, layout.Color, &stage_);
+    CurrentWord.Shown = shown;
+    timer_.SetInterval(layout.Interval);
+    timer_.SetEnabled(true);
+    return true;
+}
+
+// A field still fading when the next one starts would stay half drawn, or not
+// drawn at all; it is finished in its full colour first.
+void TRevealSequence::FinishCurrentWord()
+{
+    if (!CurrentWord.Active || CurrentWord.Fade >= FadeSteps)
+        return;
+    CurrentWord.Fade = FadeSteps;
+    CurrentWord.Active = false;
+    stage_.SetFontSize(CurrentWord.Size);
+    stage_.SetFontColor(FadeColor(CurrentWord.Color, FadeSteps));
+    PresentRect(stage_.TextOut(CurrentWord.X, CurrentWord.Y, CurrentWord.Shown));
+}
+
+void TRevealSequence::TimerTimer()
+{
+    timer_.SetEnabled(false);
+    if (!CurrentWord.Active || CurrentWord.Fade >= FadeSteps) {
+        CurrentWord.Active = false;
+        return;
+    }
+    ++CurrentWord.Fade;
+    stage_.SetFontColor(FadeColor(CurrentWord.Color, CurrentWord.Fade));
+    PresentRect(stage_.TextOut(CurrentWord.X, CurrentWord.Y, CurrentWord.Shown));
+    timer_.SetEnabled(true);
+}
+
+void TRevealSequence::ClearStage()
+{
+    ResizeStageToClient();
+    const int width = stage_.Width();
+    const int height = stage_.Height();
+    stage_.PenColor = White;
+    stage_.BrushColor = White;
+    stage_.FillRect(QRect(0, 0, width, height));
+    stage_.PenColor = Purple;
+    for (int i = 0; i < FanLines; ++i) {
+        const QPoint from(static_cast<int>(static_cast<long long>(width) * (FanLines - 1 - i) / FanLines), height);
+        const QPoint to(width, static_cast<int>(static_cast<long long>(height) * i / FanLines));
+        stage_.DrawLine(from, to);
+    }
+    CurrentWord.Active = false;
+    timer_.SetEnabled(false);
+}
+
+void TRevealSequence::FormResize()
+{
+    ResizeStageToClient();
+    if (Step >= ShownFields)
+        ClearStage();
+    PresentStage();
+}
+
+void TRevealSequence::PresentStage()
+{
+    if (Present)
+        Present(stage_.Image(), stage_.Image().rect());
+}
+
+void TRevealSequence::ResizeStageToClient()
+{
+    const QSize size = ClientSize ? ClientSize() : QSize(stage_.Width(), stage_.Height());
+    stage_.SetWidth(size.width());
+    stage_.SetHeight(size.height());
+}
+
+void TRevealSequence::PresentRect(const QRect& rect)
+{
+    if (Present && !rect.isEmpty())
+        Present(stage_.Image(), rect);
+}
+
+} // namespace presentation

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "presentation/WordAction.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <string>
+
+namespace platform {
+class TBitmap;
+class TTimer;
+}
+namespace pool {
+class TEntryPool;
+}
+
+namespace presentation {
+
+// The draw command and its animation: which field comes next, where it goes,
+// and its fade from white over ten timer steps. The pool, stage and timer
+// belong to the window; this only works on them.
+class TRevealSequence {
+public:
+    TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stage, platform::TTimer& timer);
+
+    // Index of the next field to reveal; NoStep when nothing is under way.
+    int Step = NoStep;
+    TWordAction CurrentWord;
+
+    // The client area in device pixels, and the copy of the stage to it.
+    std::function<QSize()> ClientSize;
+    std::function<void(const QImage& stage, const QRect& rect)> Present;
+
+    void LoadEntries(const std::string& fileName);
+    bool DrawEntry();
+    bool ShowNextField();
+    void TimerTimer();
+    void ClearStage();
+    void FormResize();
+    void PresentStage();
+
+private:
+    void ResizeStageToClient();
+    void FinishCurrentWord();
+    void PresentRect(const QRect& rect);
+
+    pool::TEntryPool& pool_;
+    platform::TBitmap& stage_;
+    platform::TTimer& timer_;
+};
+
+} // namespace presentation

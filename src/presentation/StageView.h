@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace presentation {
+
+// The window's client area. It shows the last picture presented to it and
+// repaints that picture whenever the window system asks.
+class StageView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StageView(QWidget* parent = nullptr);
+
+    // Copies `rect` of the stage (device pixels) to the window.
+    void Present(const QImage& stage, const QRect& rect);
+    // The client area in device pixels.
+    QSize DeviceSize() const;
+    const QImage& Shown() const { return front_; }
+
+    std::function<void()> OnResize;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QImage front_;
+};
+
+} // namespace presentation

@@ -1,0 +1,33 @@
+#include "presentation/WordAction.h"
+
+namespace presentation {
+
+FieldLayout LayoutField(int step, int height)
+{
+    const int base = height / 20;
+    switch (step) {
+    case 0:
+        return {base, base, false, 0x000000, 100};
+    case 1:
+        return {3 * base / 2, 3 * base, true, 0x000000, 100};
+    case 2:
+        return {3 * base / 2, 6 * base, true, 0x000000, 100};
+    default:
+        return {2 * base, 12 * base, true, 0x0000FF, 250};
+    }
+}
+
+int LeftEdge(const FieldLayout& layout, int stageWidth, int textWidth)
+{
+    if (layout.Centred)
+        return (stageWidth - textWidth) / 2;
+    return stageWidth / 4 - textWidth;
+}
+
+QRgb FadeColor(std::uint32_t color, int fade)
+{
+    const auto channel = [fade](std::uint32_t c) { return 255 - fade * (255 - static_cast<int>(c & 0xFF)) / 10; };
+    return qRgb(channel(color >> 16), channel(color >> 8), channel(color));
+}
+
+} // namespace presentation

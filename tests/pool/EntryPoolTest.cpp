@@ -1,0 +1,141 @@
+#include "pool/EntryPool.h"
+#include "pool/Errors.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using pool::TEntryList;
+
+namespace {
+
+std::vector<std::string> Remaining(const TEntryList& list)
+{
+    std::vector<std::string> out;
+    for (long long i = 0; i < list.Count(); ++i)
+        out.emplace_back(list.At(i));
+    return out;
+}
+
+template <typename F>
+void ExpectListIndexError(F&& f, long long index)
+{
+    try {
+        f();
+        ADD_FAILURE() << "no error for index " << index;
+    } catch (const pool::ListIndexError& error) {
+        EXPECT_STREQ(error.what(), ("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")").c_str());
+    }
+}
+
+} // namespace
+
+TEST(EntryList, DeletingClosesTheGapInFileOrder)
+{
+    TEntryList list = TEntryList::FromText("a\nb\nc\nd\ne\n");
+    list.Delete(1);
+    EXPECT_EQ(Remaining(list), (std::vector<std::string>{"a", "c", "d", "e"}));
+    list.Delete(3);
+    list.Delete(0);
+    EXPECT_EQ(Remaining(list), (std::vector<std::string>{"c", "d"}));
+    list.Delete(1);
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(EntryList, MatchesAPlainListUnderRandomDeletes)
+{
+    std::string text;
+    std::vector<std::string> model;
+    for (int i = 0; i < 1000; ++i) {
+        model.push_back("entry" + std::to_string(i));
+        text += model.back() + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    TEntryList list = TEntryList::FromText(text);
+    unsigned state = 12345;
+    while (!model.empty()) {
+        state = state * 1103515245u + 12345u;
+        const auto index = static_cast<long long>(state % model.size());
+        ASSERT_EQ(list.At(index), model[static_cast<std::size_t>(index)]);
+        list.Delete(index);
+        model.erase(model.begin() + index);
+        ASSERT_EQ(list.Count(), static_cast<long long>(model.size()));
+    }
+}
+
+TEST(EntryList, IndexOutsideTheListIsAnError)
+{
+    TEntryList list = TEntryList::FromText("a\nb\n");
+    ExpectListIndexError([&] { list.At(2); }, 2);
+    ExpectListIndexError([&] { list.At(-1); }, -1);
+    ExpectListIndexError([&] { list.Delete(5); }, 5);
+    pool::TStringList fields;
+    ExpectListIndexError([&] { fields.At(0); }, 0);
+}
+
+TEST(EntryPool, DrawsEveryEntryOnceThenReportsEmpty)
+{
+    TempDir dir;
+    const std::string file = dir.Write("data.csv", "one\r\ntwo\r\nthree\r\nthree\r\nfive");
+    pool::TEntryPool pool;
+    pool.Random.Seed(42);
+    pool.Load(file);
+    ASSERT_EQ(pool.Entries.Count(), 5);
+
+    std::multiset<std::string> drawn;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(pool.Draw());
+        ASSERT_EQ(pool.Fields.Count(), 1);
+        drawn.insert(pool.Fields.At(0));
+    }
+    EXPECT_EQ(drawn, (std::multiset<std::string>{"five", "one", "three", "three", "two"}));
+    EXPECT_FALSE(pool.Draw());
+    EXPECT_EQ(pool.Fields.Count(), 1); // the last entry's fields stay
+
+    pool.Load(file);
+    EXPECT_EQ(pool.Entries.Count(), 5);
+    EXPECT_EQ(pool.Fields.Count(), 0);
+}
+
+TEST(EntryPool, DrawTakesTheIndexTheGeneratorGives)
+{
+    pool::TEntryPool pool;
+    pool.Entries = TEntryList::FromText("e0\ne1\ne2\ne3\ne4\ne5\ne6\ne7\ne8\ne9\n");
+    pool.Random.Seed(0);
+    ASSERT_TRUE(pool.Draw());
+    EXPECT_EQ(pool.Fields.At(0), "e6");
+    // 13854878 mod 9 = 8: the last of the nine left once e6 is gone.
+    ASSERT_TRUE(pool.Draw());
+    EXPECT_EQ(pool.Fields.At(0), "e9");
+}
+
+TEST(EntryPool, FailedLoadEmptiesThePoolButKeepsTheFields)
+{
+    TempDir dir;
+    pool::TEntryPool pool;
+    pool.Load(dir.Write("data.csv", "a,b,c\nd\n"));
+    pool.Random.Seed(0);
+    ASSERT_TRUE(pool.Draw());
+    const long long fields = pool.Fields.Count();
+
+    EXPECT_THROW(pool.Load(dir.Path("missing.csv")), pool::FileOpenError);
+    EXPECT_EQ(pool.Entries.Count(), 0);
+    EXPECT_EQ(pool.Fields.Count(), fields);
+}
+
+TEST(EntryPool, EncodingFollowsTheFile)
+{
+    TempDir dir;
+    pool::TEntryPool pool;
+    pool.Load(dir.Write("sjis.csv", "\x8E\x52\x93\x63,\x91\xBE\x98\x59\n"));
+    EXPECT_EQ(pool.Entries.Encoding(), pool::CodePage::Cp932);
+    ASSERT_TRUE(pool.Draw());
+    EXPECT_EQ(pool.FieldsEncoding, pool::CodePage::Cp932);
+    EXPECT_EQ(pool.Fields.Count(), 2);
+
+    pool.Load(dir.Write("utf8.csv", "\xEF\xBB\xBF\xE5\xB1\xB1\xE7\x94\xB0,x\n"));
+    EXPECT_EQ(pool.Entries.Encoding(), pool::CodePage::Utf8);
+    // The byte-order mark stays in the first entry.
+    EXPECT_EQ(pool.Entries.At(0).substr(0, 3), "\xEF\xBB\xBF");
+}

@@ -1,0 +1,149 @@
+#include "pool/EntryList.h"
+#include "pool/Errors.h"
+#include "pool/FileReader.h"
+
+#include "TempDir.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Read(const std::string& name, const pool::ReadFunction& read = {})
+{
+    pool::FileBytes file = pool::ReadDataFile(name, read);
+    return std::string(file.Data.get(), file.Size);
+}
+
+void ExpectOpenError(const std::string& name)
+{
+    try {
+        Read(name);
+        ADD_FAILURE() << "opened " << name;
+    } catch (const pool::FileOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "ファイル " + name + " は開けません");
+    }
+}
+
+// Another process holding a lock on the file until the returned pid is killed.
+pid_t HoldLockInChild(const std::string& path, bool recordLock)
+{
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        bool locked;
+        if (recordLock) {
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            locked = ::fcntl(fd, F_SETLK, &lock) == 0;
+        } else {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        }
+        const char byte = locked ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return pid;
+}
+
+void StopChild(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+TEST(FileReader, FilesThatCannotBeOpenedNameTheFileAsGiven)
+{
+    TempDir dir;
+    ExpectOpenError(dir.Path("missing.csv"));
+    ExpectOpenError(dir.Path("100%s %d %n.csv")); // a name is never a format
+    std::filesystem::create_directory(dir.Path("data.csv"));
+    ExpectOpenError(dir.Path("data.csv"));
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.csv").c_str(), 0600), 0);
+    ExpectOpenError(dir.Path("fifo.csv")); // must not block waiting for a writer
+    std::filesystem::create_symlink("/dev/zero", dir.Path("zero.csv"));
+    ExpectOpenError(dir.Path("zero.csv"));
+}
+
+TEST(FileReader, FileLockedForWritingByAnotherProcessCannotBeOpened)
+{
+    TempDir dir;
+    const std::string path = dir.Write("data.csv", "a\nb\n");
+    for (const bool recordLock : {true, false}) {
+        SCOPED_TRACE(recordLock ? "fcntl lock" : "flock");
+        const pid_t holder = HoldLockInChild(path, recordLock);
+        ExpectOpenError(path);
+        StopChild(holder);
+        EXPECT_EQ(Read(path), "a\nb\n");
+    }
+}
+
+TEST(FileReader, OtherReadersDoNotBlockALoad)
+{
+    TempDir dir;
+    const std::string path = dir.Write("data.csv", "a\n");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_EQ(Read(path), "a\n");
+    ::close(fd);
+}
+
+TEST(FileReader, ShortReadsUseOnlyTheBytesRead)
+{
+    TempDir dir;
+    const std::string path = dir.Write("data.csv", "alpha\nbeta\ngamma\n");
+    // Three bytes at a time still reads everything.
+    EXPECT_EQ(Read(path, [](int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, std::min<std::size_t>(count, 3)); }),
+              "alpha\nbeta\ngamma\n");
+    // The file ends early (it shrank under us): the bytes read are the file.
+    int calls = 0;
+    EXPECT_EQ(Read(path, [&](int fd, void* buffer, std::size_t) { return ++calls == 1 ? ::read(fd, buffer, 8) : 0; }), "alpha\nbe");
+    // A read error after the open is a failed load, not a silently shorter pool.
+    calls = 0;
+    EXPECT_THROW(Read(path, [&](int fd, void* buffer, std::size_t) -> ssize_t {
+        if (++calls == 1)
+            return ::read(fd, buffer, 4);
+        errno = EIO;
+        return -1;
+    }), pool::FileOpenError);
+}
+
+TEST(FileReader, StopsAtTheFirstZeroByte)
+{
+    TempDir dir;
+    const std::string path = dir.Path("sparse.csv");
+    {
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_EQ(::write(fd, "a,b\n", 4), 4);
+        ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0); // a gigabyte of holes
+        ::close(fd);
+    }
+    pool::FileBytes file = pool::ReadDataFile(path);
+    EXPECT_LT(file.Size, std::size_t{16} << 20);
+    const pool::TEntryList list = pool::TEntryList::FromBytes(std::move(file.Data), file.Size);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.At(0), "a,b");
+}
+
+TEST(FileReader, ReadsFilesThatGrowPastTheirReportedSize)
+{
+    // Files under /proc report a size of 0 but have content.
+    EXPECT_FALSE(Read("/proc/self/status").empty());
+}
