@@ -49,7 +49,6 @@ TForm1::TForm1(QWidget* parent)
     PlaceWindow();
 
     Timer->SetInterval(100);
-    Timer->OnTimer = [this] { Sequence.TimerTimer(); };
     Sequence.ClientSize = [this] { return ClientSize(); };
     Sequence.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
     view_->OnResize = [this] { FormResize(); };

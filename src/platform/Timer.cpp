@@ -20,6 +20,11 @@ TTimer::TTimer(QObject* parent)
 
 TTimer::~TTimer() = default;
 
+int TTimer::RemainingTime() const
+{
+    return enabled_ ? timer_->remainingTime() : -1;
+}
+
 void TTimer::SetInterval(int milliseconds)
 {
     if (milliseconds == interval_)
@@ -45,7 +50,8 @@ void TTimer::SetEnabled(bool enabled)
 void TTimer::Start()
 {
     timer_->start(interval_);
-    if (!timer_->isActive()) {
+    // startTimer answers 0 when the system gives no timer.
+    if (!timer_->isActive() || timer_->timerId() <= 0) {
         enabled_ = false;
         throw TimerError();
     }

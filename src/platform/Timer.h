@@ -21,6 +21,8 @@ public:
     int Interval() const { return interval_; }
     void SetInterval(int milliseconds);
     bool Enabled() const { return enabled_; }
+    // Milliseconds until the next event; -1 when disabled.
+    int RemainingTime() const;
     // Throws TimerError when the system gives no timer; the timer then stays off.
     void SetEnabled(bool enabled);
 

@@ -18,6 +18,7 @@ constexpr int FanLines = 20;
 TRevealSequence::TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stage, platform::TTimer& timer)
     : pool_(pool), stage_(stage), timer_(timer)
 {
+    timer_.OnTimer = [this] { TimerTimer(); };
 }
 
 void TRevealSequence::LoadEntries(const std::string& fileName)

@@ -1,1 +1,45 @@
+#include "KeyMap.h"
+
 #include <gtest/gtest.h>
+
+TEST(KeyMap, SameNetEffectWithAndWithoutTheMenuBar)
+{
+    constexpr auto Shift = Qt::ShiftModifier;
+    constexpr auto Ctrl = Qt::ControlModifier;
+    constexpr auto Alt = Qt::AltModifier;
+    struct Row {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        TCommand command;
+    };
+    const Row rows[] = {
+        {"Ctrl+O", Qt::Key_O, Ctrl, TCommand::Open},
+        {"Ctrl+Shift+O", Qt::Key_O, Ctrl | Shift, TCommand::Open},
+        {"Ctrl+Alt+O", Qt::Key_O, Ctrl | Alt, TCommand::Open},
+        {"O", Qt::Key_O, {}, TCommand::None},
+        {"Enter", Qt::Key_Return, {}, TCommand::Select},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, TCommand::Select},
+        {"Space", Qt::Key_Space, {}, TCommand::Select},
+        {"Shift+Enter", Qt::Key_Return, Shift, TCommand::Select},
+        {"Shift+Space", Qt::Key_Space, Shift, TCommand::Select},
+        {"Ctrl+Enter", Qt::Key_Return, Ctrl, TCommand::None},
+        {"Ctrl+Space", Qt::Key_Space, Ctrl, TCommand::None},
+        {"Esc", Qt::Key_Escape, {}, TCommand::ShowMenu},
+        {"Shift+Esc", Qt::Key_Escape, Shift, TCommand::ShowMenu},
+        {"Ctrl+Esc", Qt::Key_Escape, Ctrl, TCommand::None},
+        {"Alt+Enter", Qt::Key_Return, Alt, TCommand::FullScreen},
+        {"Alt+Shift+Enter", Qt::Key_Return, Alt | Shift, TCommand::FullScreen},
+        {"Ctrl+Alt+Enter", Qt::Key_Return, Ctrl | Alt, TCommand::None},
+        {"Alt+Space", Qt::Key_Space, Alt, TCommand::None},
+        {"Alt+F4", Qt::Key_F4, Alt, TCommand::Exit},
+        {"F4", Qt::Key_F4, {}, TCommand::None},
+        {"A", Qt::Key_A, {}, TCommand::None},
+    };
+    for (const TMenuState menu : {TMenuState::Attached, TMenuState::Detached}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (menu == TMenuState::Attached ? " with menu" : " without menu"));
+            EXPECT_EQ(KeyCommand(menu, row.key, row.modifiers), row.command);
+        }
+    }
+}

@@ -1,1 +1,242 @@
+#include "MainForm.h"
+
+#include "../pool/TempDir.h"
+#include "platform/ErrorHandler.h"
+#include "platform/Timer.h"
+#include "presentation/StageView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QScreen>
+#include <functional>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Runs each test in a fresh current directory and collects error boxes.
+class MainFormTest : public testing::Test {
+protected:
+    MainFormTest()
+        : previous_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(dir.Path("")));
+        platform::SetErrorReporter([this](const QString& text, const QString& title) {
+            errors << text;
+            titles << title;
+        });
+    }
+    ~MainFormTest() override
+    {
+        platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
+        QDir::setCurrent(previous_);
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    TempDir dir;
+    QStringList errors;
+    QStringList titles;
+
+private:
+    QString previous_;
+};
+
+QStringList Captions(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
+{
+    TForm1 form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tessaran"));
+    EXPECT_EQ(form.Step(), 9999);
+    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_EQ(form.pos(), QPoint(192, 107));
+    EXPECT_EQ(form.Timer->Interval(), 100);
+    EXPECT_FALSE(form.Timer->Enabled());
+    // The stage is already the client area's size before the window shows.
+    EXPECT_EQ(form.Stage.Width(), 654);
+    EXPECT_EQ(form.Stage.Height(), 565 - form.menuBar()->sizeHint().height());
+
+    EXPECT_EQ(Captions(form.FileMenu()), (QStringList{QStringLiteral("開く(&O)...\tCtrl+O"), QStringLiteral("-"), QStringLiteral("抽選(&S)\tEnter"),
+                                                     QStringLiteral("-"), QStringLiteral("終了(&X)\tAlt+F4")}));
+    EXPECT_EQ(Captions(form.ViewMenu()), (QStringList{QStringLiteral("メニューバー(&M)\tEsc"), QStringLiteral("全画面表示(&F)\tAlt+Enter")}));
+    EXPECT_EQ(Captions(form.HelpMenu()), (QStringList{QStringLiteral("バージョン情報(&A)...")}));
+    EXPECT_TRUE(form.ViewMenu()->actions().at(0)->isChecked());
+    EXPECT_FALSE(form.ViewMenu()->actions().at(1)->isChecked());
+    EXPECT_EQ(form.menuBar()->actions().at(0)->text(), QStringLiteral("ファイル(&F)"));
+    EXPECT_EQ(form.menuBar()->actions().at(1)->text(), QStringLiteral("表示(&V)"));
+    EXPECT_EQ(form.menuBar()->actions().at(2)->text(), QStringLiteral("ヘルプ(&H)"));
+
+    form.show();
+    Settle();
+    EXPECT_EQ(QSize(form.Stage.Width(), form.Stage.Height()), form.View()->DeviceSize());
+    EXPECT_FALSE(form.View()->Shown().isNull()); // the backdrop was copied to the window
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainFormTest, AutoLoadWhenFirstShown)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> prepare;
+        long long entries;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"a data file", [](const TempDir& d) { d.Write("data.csv", "a\nb\nc\n"); }, 3, {}},
+        {"no data file", [](const TempDir&) {}, 0, {}},
+        {"a folder named data.csv", [](const TempDir& d) { std::filesystem::create_directory(d.Path("data.csv")); }, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here;
+        QDir::setCurrent(QString::fromStdString(here.Path("")));
+        c.prepare(here);
+        errors.clear();
+        TForm1 form;
+        EXPECT_EQ(form.Pool.Entries.Count(), 0);
+        form.show();
+        EXPECT_EQ(form.Pool.Entries.Count(), c.entries);
+        EXPECT_EQ(errors, c.errors);
+    }
+}
+
+TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
+{
+    const std::string path = dir.Write("data.csv", "a\nb\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "y", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    TForm1 form;
+    form.show();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("ファイル data.csv は開けません.")});
+    EXPECT_EQ(titles.value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_FALSE(form.ShowNextField());
+}
+
+TEST_F(MainFormTest, MenuBarToggleResizesTheStageBeforeReturning)
+{
+    TForm1 form;
+    form.show();
+    Settle();
+    const QSize outer = form.size();
+    const int withMenu = form.Stage.Height();
+    form.mnShowMenuClick();
+    EXPECT_FALSE(form.MenuAttached());
+    EXPECT_FALSE(form.ViewMenu()->actions().at(0)->isChecked());
+    EXPECT_EQ(form.size(), outer);
+    EXPECT_GT(form.Stage.Height(), withMenu);
+    EXPECT_EQ(form.Stage.Height(), form.View()->DeviceSize().height());
+    form.mnShowMenuClick();
+    EXPECT_TRUE(form.MenuAttached());
+    EXPECT_EQ(form.Stage.Height(), withMenu);
+    EXPECT_EQ(form.size(), outer);
+}
+
+TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
+{
+    dir.Write("data.csv", "a\nb\nc\nd\n");
+    TForm1 form;
+    form.show();
+    Settle();
+    form.move(150, 90);
+    form.resize(700, 500);
+    Settle();
+    const QPoint pos = form.pos();
+    const QSize size = form.size();
+    ASSERT_TRUE(form.ShowNextField());
+
+    form.mnFullScreenClick();
+    Settle();
+    EXPECT_TRUE(form.FullScreen());
+    EXPECT_EQ(form.frameGeometry(), form.screen()->geometry());
+    EXPECT_EQ(form.Pool.Entries.Count(), 3); // not reloaded: no winner drawn twice
+
+    form.mnFullScreenClick();
+    Settle();
+    EXPECT_FALSE(form.FullScreen());
+    EXPECT_EQ(form.pos(), pos);
+    EXPECT_EQ(form.size(), size);
+    EXPECT_EQ(form.Pool.Entries.Count(), 3);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
+{
+    dir.Write("data.csv", "a\nb\nc\nd\n");
+    TForm1 form;
+    form.show();
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier, true));
+    EXPECT_EQ(form.Pool.Entries.Count(), 3);
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Space, Qt::ShiftModifier));
+    EXPECT_EQ(form.Pool.Entries.Count(), 2);
+    EXPECT_FALSE(form.FormKeyDown(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_EQ(form.Pool.Entries.Count(), 2);
+}
+
+TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
+{
+    dir.Write("data.csv", "1,2,3,4\n");
+    TForm1 form;
+    form.show();
+    Settle();
+    for (int i = 0; i < 4; ++i)
+        form.ShowNextField();
+    ASSERT_EQ(form.Step(), 4);
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(form.MenuAttached());
+    EXPECT_FALSE(form.Timer->Enabled());
+    EXPECT_FALSE(form.Sequence.CurrentWord.Active);
+}
+
+TEST_F(MainFormTest, AboutText)
+{
+    EXPECT_EQ(AboutText(), QStringLiteral("Tessaran\n\tTessaran developers\n\n      2003/10/17"));
+}
+
+TEST_F(MainFormTest, OpenDialogSettings)
+{
+    TForm1 form;
+    QFileDialog* dialog = form.OpenDialog();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("入力ファイルを選択してください。"));
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("CSV ファイル (*.csv)"), QStringLiteral("全てのファイル (*.*)")}));
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("CSV ファイル (*.csv)"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+}

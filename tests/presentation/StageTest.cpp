@@ -1,1 +1,96 @@
-#include <gtest/gtest.h>
+#include "SequenceFixture.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb Purple = qRgb(128, 0, 128);
+
+} // namespace
+
+using StageTest = SequenceTest;
+
+TEST_F(StageTest, FanOfTwentyLinesOnA600By400Stage)
+{
+    sequence.ClearStage();
+    const QImage& image = stage.Image();
+    ASSERT_EQ(image.size(), QSize(600, 400));
+
+    int purple = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const QRgb p = image.pixel(x, y);
+            ASSERT_TRUE(p == White || p == Purple) << x << "," << y;
+            purple += p == Purple;
+        }
+    EXPECT_GT(purple, 20 * 300);
+
+    // Each line from (600 × (19 − i) div 20, 400) to (600, 400 × i div 20),
+    // sampled along its length: the pixel on the line is purple.
+    for (int i = 0; i < 20; ++i) {
+        const double x0 = 600 * (19 - i) / 20, y0 = 400, x1 = 600, y1 = 400 * i / 20;
+        for (double t = 0.1; t < 0.95; t += 0.1) {
+            const int x = static_cast<int>(std::lround(x0 + t * (x1 - x0)));
+            const int y = static_cast<int>(std::lround(y0 + t * (y1 - y0)));
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    near = near || (QRect(0, 0, 600, 400).contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == Purple);
+            EXPECT_TRUE(near) << "line " << i << " near " << x << "," << y;
+        }
+    }
+    // The first line meets the right edge about 7 pixels down (where it
+    // passes x = 599.5), the last one the bottom row about 15 pixels in.
+    int top = 0;
+    while (top < 400 && image.pixel(599, top) != Purple)
+        ++top;
+    EXPECT_NEAR(top, 7, 1);
+    int left = 0;
+    while (left < 600 && image.pixel(left, 399) != Purple)
+        ++left;
+    EXPECT_NEAR(left, 15, 1);
+    // The upper left is bare.
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(image.pixel(x, y), White);
+}
+
+TEST_F(StageTest, ResizeKeepsRevealedFieldsUntilTheFourthAndWipesAfter)
+{
+    SetEntries("one,two,three,four\n");
+    sequence.ShowNextField();
+    FinishFade();
+    sequence.ShowNextField();
+    FinishFade();
+    const QRect fieldCell = presented.back();
+    ASSERT_EQ(Darkest(fieldCell), qRgb(0, 0, 0));
+
+    client = QSize(800, 500); // grows: white added, fields stay where they were
+    sequence.FormResize();
+    EXPECT_EQ(stage.Image().size(), QSize(800, 500));
+    EXPECT_EQ(Darkest(fieldCell), qRgb(0, 0, 0));
+    EXPECT_EQ(Darkest(QRect(600, 0, 200, 500)), White);
+
+    sequence.ShowNextField();
+    sequence.ShowNextField(); // field 3 fading: Step 4
+    ASSERT_EQ(sequence.Step, 4);
+    sequence.TimerTimer();
+    sequence.FormResize();
+    EXPECT_FALSE(sequence.CurrentWord.Active);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(Darkest(fieldCell), White); // the backdrop again
+}
+
+TEST_F(StageTest, ResizeToNothingAndBackLeavesPlainWhite)
+{
+    SetEntries("one,two\n");
+    sequence.ShowNextField();
+    FinishFade();
+    client = QSize(0, 400);
+    sequence.FormResize();
+    EXPECT_TRUE(stage.Image().isNull());
+    client = QSize(600, 400);
+    sequence.FormResize();
+    EXPECT_EQ(Darkest(stage.Image().rect()), White);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Timer.h"
+#include "pool/EntryPool.h"
+#include "presentation/RevealSequence.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <vector>
+
+// A reveal sequence on a stage of a given client size, with entries given
+// inline and every copy to the window recorded.
+class SequenceTest : public testing::Test {
+protected:
+    SequenceTest()
+        : stage(96.0), sequence(pool, stage, timer)
+    {
+        stage.SetFont(platform::WindowFont());
+        sequence.ClientSize = [this] { return client; };
+        sequence.Present = [this](const QImage&, const QRect& rect) { presented.push_back(rect); };
+        pool.Random.Seed(0);
+    }
+
+    void SetEntries(std::string_view text) { pool.Entries = pool::TEntryList::FromText(text); }
+
+    // Runs timer events by hand until the current fade has closed.
+    void FinishFade()
+    {
+        for (int i = 0; i < 11 && timer.Enabled(); ++i)
+            sequence.TimerTimer();
+    }
+
+    // The darkest pixel of a rectangle of the stage, as (red, green, blue).
+    QRgb Darkest(const QRect& rect) const
+    {
+        QRgb darkest = qRgb(255, 255, 255);
+        const QRect area = rect.intersected(stage.Image().rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = stage.Image().pixel(x, y);
+                if (qRed(p) + qGreen(p) + qBlue(p) < qRed(darkest) + qGreen(darkest) + qBlue(darkest))
+                    darkest = p;
+            }
+        return darkest;
+    }
+
+    QRect WordCell() const
+    {
+        return QRect(sequence.CurrentWord.X, sequence.CurrentWord.Y, 1, 1).united(presented.empty() ? QRect() : presented.back());
+    }
+
+    QSize client{600, 400};
+    pool::TEntryPool pool;
+    platform::TBitmap stage;
+    platform::TTimer timer;
+    presentation::TRevealSequence sequence;
+    std::vector<QRect> presented;
+};
