@@ -137,9 +137,22 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     platform::RunHandler([this] { FormShow(); });
-    if (const QRect frame = frameGeometry(); frame.size() != size() && size() == InitialOuterSize)
-        resize(size() - (frame.size() - size()));
     view_->setFocus();
+}
+
+// The window manager's frame is known only once it has taken the window in,
+// which it announces with a move. Shrink once so the frame included is 654 × 565.
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (frameFitted_ || !shown_ || fullScreen_)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    frameFitted_ = true;
+    if (size() == InitialOuterSize)
+        resize(InitialOuterSize - frame);
 }
 
 // Loads "data.csv" once, when the window is first shown. Reloading at later
@@ -243,7 +256,7 @@ void TForm1::mnFullScreenClick()
     fullScreen_ = !fullScreen_;
     mnFullScreen_->setChecked(fullScreen_);
     if (fullScreen_) {
-        saved_ = QRect(pos(), size());
+        saved_ = geometry();
         Recreate(windowFlags() | Qt::FramelessWindowHint);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, width(), height());
@@ -254,8 +267,9 @@ void TForm1::mnFullScreenClick()
     } else {
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         Recreate(windowFlags() & ~Qt::FramelessWindowHint);
-        resize(saved_.size());
-        move(saved_.topLeft());
+        // The client rectangle, not the frame's: a frame that is not back yet
+        // must not shift the window.
+        setGeometry(saved_);
     }
     activateWindow();
     view_->setFocus();
@@ -264,10 +278,9 @@ void TForm1::mnFullScreenClick()
 // Changing the window's flags re-creates and hides it; show it again where it was.
 void TForm1::Recreate(Qt::WindowFlags flags)
 {
-    const QRect geometry(pos(), size());
+    const QRect client = geometry();
     setWindowFlags(flags);
-    move(geometry.topLeft());
-    resize(geometry.size());
+    setGeometry(client);
     show();
 }
 

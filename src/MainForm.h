@@ -63,6 +63,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateMenus();
@@ -81,8 +82,9 @@ private:
     QFileDialog* dlgOpen_ = nullptr;
     bool constructed_ = false;
     bool shown_ = false;
+    bool frameFitted_ = false;
     // The check marks follow these; Qt's own toggling of a checked action is overridden.
     bool menuAttached_ = true;
     bool fullScreen_ = false;
-    QRect saved_; // outer position and client size while full screen is on
+    QRect saved_; // the window's client rectangle while full screen is on
 };
