@@ -26,12 +26,14 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,40 +221,70 @@ std::unique_ptr<presentation::StageView> ShownView(QSize size)
 // ---------------------------------------------------------------------------
 // 1. Loading
 
+// Reads a whole file into a fresh buffer and counts its line feeds.
+std::size_t ReadAndCount(const std::string& file, bool hugePages)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    ::fstat(fd, &info);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    if (hugePages) {
+        // Only whole 2 MB blocks inside the buffer can be backed by huge pages.
+        constexpr std::uintptr_t Huge = 2u << 20;
+        const auto begin = (reinterpret_cast<std::uintptr_t>(buffer.get()) + Huge - 1) & ~(Huge - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(buffer.get()) + size) & ~(Huge - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::size_t lines = 0;
+    const char* p = buffer.get();
+    const char* const end = p + got;
+    while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(hit) + 1;
+    }
+    benchmark::DoNotOptimize(buffer.get());
+    return lines;
+}
+
 // The floor for any loader: get the bytes into memory and find the line ends.
 void BM_CountLines(benchmark::State& state)
 {
     const std::string& file = Files().ShiftJis;
-    const std::size_t fileSize = FileSize(file);
     std::size_t lines = 0;
     for (auto _ : state) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        ::fstat(fd, &info);
-        const auto size = static_cast<std::size_t>(info.st_size);
-        auto buffer = std::make_unique_for_overwrite<char[]>(size);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, buffer.get() + got, size - got);
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        lines = 0;
-        const char* p = buffer.get();
-        const char* const end = p + got;
-        while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-            ++lines;
-            p = static_cast<const char*>(hit) + 1;
-        }
+        lines = ReadAndCount(file, false);
         benchmark::DoNotOptimize(lines);
-        benchmark::ClobberMemory();
     }
     state.counters["lines"] = static_cast<double>(lines);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fileSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(FileSize(file)));
 }
 BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond);
+
+// The same with the buffer asking for transparent huge pages. Where page
+// faults are dear (virtual machines), most of the floor above is faulting in
+// 4 KB pages one at a time; this shows how much of it a loader can avoid.
+void BM_CountLinesHugePages(benchmark::State& state)
+{
+    const std::string& file = Files().ShiftJis;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        lines = ReadAndCount(file, true);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(FileSize(file)));
+}
+BENCHMARK(BM_CountLinesHugePages)->Unit(benchmark::kMillisecond);
 
 void LoadEntries(benchmark::State& state, const std::string& file)
 {
