@@ -45,7 +45,6 @@ TForm1::TForm1(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     CreateMenus();
-    CreateOpenDialog();
     PlaceWindow();
 
     Timer->SetInterval(100);
@@ -87,6 +86,15 @@ void TForm1::CreateMenus()
 
     mnHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     add(mnHelp_, QStringLiteral("バージョン情報(&A)..."), QString(), &TForm1::mnAboutClick);
+}
+
+// Made on first use: building a file dialog reads icons and the folder, which
+// would double the time to the first frame.
+QFileDialog* TForm1::OpenDialog()
+{
+    if (dlgOpen_ == nullptr)
+        CreateOpenDialog();
+    return dlgOpen_;
 }
 
 void TForm1::CreateOpenDialog()
@@ -215,19 +223,20 @@ void TForm1::RunCommand(TCommand command)
 
 void TForm1::mnOpenClick()
 {
+    QFileDialog* dialog = OpenDialog();
     const QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : this;
     const QScreen* screen = active->screen() ? active->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         const QRect area = screen->geometry();
-        const QSize size = dlgOpen_->size().expandedTo(dlgOpen_->sizeHint());
-        dlgOpen_->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
+        const QSize size = dialog->size().expandedTo(dialog->sizeHint());
+        dialog->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
     }
-    if (dlgOpen_->exec() != QDialog::Accepted || dlgOpen_->selectedFiles().isEmpty())
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = QFileInfo(dlgOpen_->selectedFiles().constFirst()).absoluteFilePath();
+    const QString path = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
     QDir::setCurrent(QFileInfo(path).absolutePath());
-    dlgOpen_->setDirectory(QFileInfo(path).absolutePath());
-    dlgOpen_->selectFile(path);
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    dialog->selectFile(path);
     LoadEntries(QFile::encodeName(path).toStdString());
 }
 

@@ -55,7 +55,7 @@ public:
     bool MenuAttached() const;
     bool FullScreen() const;
     presentation::StageView* View() const { return view_; }
-    QFileDialog* OpenDialog() const { return dlgOpen_; }
+    QFileDialog* OpenDialog();
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
     QMenu* HelpMenu() const { return mnHelp_; }

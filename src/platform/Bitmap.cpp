@@ -140,6 +140,14 @@ void TBitmap::SetHeight(int height)
         Reallocate(width_, height);
 }
 
+void TBitmap::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != width_ || height != height_)
+        Reallocate(width, height);
+}
+
 void TBitmap::Reallocate(int width, int height)
 {
     if (width == 0 || height == 0) {
@@ -183,10 +191,12 @@ void TBitmap::DrawLine(QPoint from, QPoint to)
     const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
     const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
     int error = dx + dy;
-    const QRect bounds = image_.rect();
+    uchar* const bits = image_.isNull() ? nullptr : image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const auto width = static_cast<unsigned>(width_), height = static_cast<unsigned>(height_);
     while (x != to.x() || y != to.y()) {
-        if (bounds.contains(x, y))
-            reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = PenColor;
+        if (bits != nullptr && static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height)
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = PenColor;
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;

@@ -32,6 +32,8 @@ public:
     // the new size cannot be had; the old picture then stays.
     void SetWidth(int width);
     void SetHeight(int height);
+    // Width and height at once: one new picture instead of two.
+    void SetSize(int width, int height);
     const QImage& Image() const { return image_; }
 
     QRgb PenColor = qRgb(0, 0, 0);

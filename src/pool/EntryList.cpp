@@ -16,7 +16,7 @@ TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size
     list.bufferSize_ = size;
     list.textSize_ = text.size();
     list.encoding_ = DetectCodePage(text);
-    ForEachLine(text, [&](std::size_t offset, std::size_t) { list.starts_.push_back(offset); });
+    ForEachLineOfText(text, [&](std::size_t offset, std::size_t) { list.starts_.push_back(offset); });
     if (list.starts_.capacity() > list.starts_.size() + list.starts_.size() / 4)
         list.starts_.shrink_to_fit();
     list.BuildTree();

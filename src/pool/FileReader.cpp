@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,22 @@ bool TakeSharedLocks(int fd)
 
 constexpr std::size_t ChunkSize = 8u << 20;
 
+// A large file's buffer is touched page by page as it is read; asking for
+// huge pages turns tens of thousands of page faults into a few dozen.
+std::unique_ptr<char[]> AllocateBuffer(std::size_t size)
+{
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.get());
+    const std::uintptr_t begin = (start + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (start + size) & ~(Huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    return buffer;
+}
+
 } // namespace
 
 FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
@@ -62,12 +80,12 @@ FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
     // with a read of zero bytes and no reallocation. Pages never read are never
     // touched, so a huge file cut short by a 0x00 costs only what was read.
     std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    auto buffer = AllocateBuffer(capacity);
     std::size_t size = 0;
     for (;;) {
         if (size == capacity) {
             const std::size_t larger = capacity * 2;
-            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            auto grown = AllocateBuffer(larger);
             std::memcpy(grown.get(), buffer.get(), size);
             buffer = std::move(grown);
             capacity = larger;
@@ -81,10 +99,12 @@ FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
         }
         if (got == 0)
             break;
-        const bool hasNul = std::memchr(buffer.get() + size, 0, static_cast<std::size_t>(got)) != nullptr;
-        size += static_cast<std::size_t>(got);
-        if (hasNul)
+        const void* nul = std::memchr(buffer.get() + size, 0, static_cast<std::size_t>(got));
+        if (nul != nullptr) {
+            size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
             break; // nothing after a 0x00 byte counts
+        }
+        size += static_cast<std::size_t>(got);
     }
 
     if (capacity > ChunkSize && size < capacity / 2) {

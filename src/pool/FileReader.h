@@ -8,6 +8,7 @@
 
 namespace pool {
 
+// A data file's bytes up to, not including, its first 0x00 byte.
 struct FileBytes {
     std::unique_ptr<char[]> Data;
     std::size_t Size = 0;

@@ -15,9 +15,18 @@ std::string_view TextBeforeNul(std::string_view bytes);
 // Calls onLine(offset, length) for every line, in order. CR LF, a lone CR and
 // a lone LF each end a line; one break at the very end adds no empty line.
 template <typename OnLine>
+void ForEachLineOfText(std::string_view text, OnLine&& onLine);
+
+template <typename OnLine>
 void ForEachLine(std::string_view bytes, OnLine&& onLine)
 {
-    const std::string_view text = TextBeforeNul(bytes);
+    ForEachLineOfText(TextBeforeNul(bytes), onLine);
+}
+
+// The same for text already cut at its first 0x00 byte.
+template <typename OnLine>
+void ForEachLineOfText(std::string_view text, OnLine&& onLine)
+{
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;

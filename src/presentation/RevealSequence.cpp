@@ -72,6 +72,7 @@ void TRevealSequence::FinishCurrentWord()
     CurrentWord.Active = false;
     stage_.SetFontSize(CurrentWord.Size);
     stage_.SetFontColor(FadeColor(CurrentWord.Color, FadeSteps));
+    cleanBackdrop_ = false;
     PresentRect(stage_.TextOut(CurrentWord.X, CurrentWord.Y, CurrentWord.Shown));
 }
 
@@ -84,6 +85,7 @@ void TRevealSequence::TimerTimer()
     }
     ++CurrentWord.Fade;
     stage_.SetFontColor(FadeColor(CurrentWord.Color, CurrentWord.Fade));
+    cleanBackdrop_ = false;
     PresentRect(stage_.TextOut(CurrentWord.X, CurrentWord.Y, CurrentWord.Shown));
     timer_.SetEnabled(true);
 }
@@ -91,6 +93,14 @@ void TRevealSequence::TimerTimer()
 void TRevealSequence::ClearStage()
 {
     ResizeStageToClient();
+    if (!cleanBackdrop_)
+        PaintBackdrop();
+    CurrentWord.Active = false;
+    timer_.SetEnabled(false);
+}
+
+void TRevealSequence::PaintBackdrop()
+{
     const int width = stage_.Width();
     const int height = stage_.Height();
     stage_.PenColor = White;
@@ -102,8 +112,7 @@ void TRevealSequence::ClearStage()
         const QPoint to(width, static_cast<int>(static_cast<long long>(height) * i / FanLines));
         stage_.DrawLine(from, to);
     }
-    CurrentWord.Active = false;
-    timer_.SetEnabled(false);
+    cleanBackdrop_ = !stage_.Image().isNull();
 }
 
 void TRevealSequence::FormResize()
@@ -123,8 +132,9 @@ void TRevealSequence::PresentStage()
 void TRevealSequence::ResizeStageToClient()
 {
     const QSize size = ClientSize ? ClientSize() : QSize(stage_.Width(), stage_.Height());
-    stage_.SetWidth(size.width());
-    stage_.SetHeight(size.height());
+    if (size != QSize(stage_.Width(), stage_.Height()))
+        cleanBackdrop_ = false;
+    stage_.SetSize(size.width(), size.height());
 }
 
 void TRevealSequence::PresentRect(const QRect& rect)

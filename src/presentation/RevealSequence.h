@@ -43,12 +43,16 @@ public:
 
 private:
     void ResizeStageToClient();
+    void PaintBackdrop();
     void FinishCurrentWord();
     void PresentRect(const QRect& rect);
 
     pool::TEntryPool& pool_;
     platform::TBitmap& stage_;
     platform::TTimer& timer_;
+    // The stage holds exactly the backdrop at its size, so clearing it again
+    // would paint the same pixels.
+    bool cleanBackdrop_ = false;
 };
 
 } // namespace presentation

@@ -24,24 +24,21 @@ QSize StageView::DeviceSize() const
 
 void StageView::Present(const QImage& stage, const QRect& rect)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (stage.isNull()) {
-        front_ = QImage();
-        update();
-        return;
-    }
-    if (front_.size() != stage.size() || front_.format() != stage.format()) {
-        front_ = stage.copy();
-        front_.setDevicePixelRatio(ratio);
+    if (stage.isNull() || front_.size() != stage.size() || rect == stage.rect()) {
+        // Shared, not copied: the stage copies itself on its next change.
+        front_ = stage;
         update();
         return;
     }
     const QRect area = rect.intersected(stage.rect());
     if (area.isEmpty())
         return;
-    const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(front_.scanLine(y) + area.left() * 4, stage.constScanLine(y) + area.left() * 4, bytes);
+    if (front_.constBits() != stage.constBits()) {
+        const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(front_.scanLine(y) + area.left() * 4, stage.constScanLine(y) + area.left() * 4, bytes);
+    }
+    const qreal ratio = devicePixelRatioF();
     const QRectF logical(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio);
     update(logical.toAlignedRect());
 }
@@ -50,10 +47,13 @@ void StageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, Qt::white);
+    const qreal ratio = devicePixelRatioF();
+    const QRectF picture(0, 0, front_.width() / ratio, front_.height() / ratio);
+    if (!picture.contains(QRectF(dirty)))
+        painter.fillRect(dirty, Qt::white);
     if (!front_.isNull()) {
         painter.setClipRect(dirty);
-        painter.drawImage(QPoint(0, 0), front_);
+        painter.drawImage(picture, front_);
     }
 }
 
