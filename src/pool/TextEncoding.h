@@ -13,10 +13,11 @@ bool IsValidUtf8(std::string_view bytes);
 CodePage DetectCodePage(std::string_view bytes);
 
 // Bytes taken by the character starting at bytes[pos]: a CP932 lead byte
-// takes the next byte with it, never past the end.
+// takes the next byte with it, never past the end and never a 0x00, which
+// ends the text.
 inline std::size_t CharLength(std::string_view bytes, std::size_t pos, CodePage codePage)
 {
-    if (codePage == CodePage::Cp932 && pos + 1 < bytes.size()) {
+    if (codePage == CodePage::Cp932 && pos + 1 < bytes.size() && bytes[pos + 1] != '\0') {
         const auto b = static_cast<unsigned char>(bytes[pos]);
         if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
             return 2;
