@@ -371,6 +371,12 @@ void BM_ClearStage(benchmark::State& state)
     Rig rig(QSize(3840, 2160));
     rig.Sequence.ClearStage(); // the stage is sized once, as in the window
     for (auto _ : state) {
+        // A field on the stage first, so there is a picture to wipe.
+        state.PauseTiming();
+        rig.Sequence.LoadEntries(Files().Tiny);
+        rig.Sequence.ShowNextField();
+        rig.Sequence.TimerTimer();
+        state.ResumeTiming();
         rig.Sequence.ClearStage();
         benchmark::ClobberMemory();
     }

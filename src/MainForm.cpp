@@ -41,9 +41,6 @@ TForm1::TForm1(QWidget* parent)
     setCentralWidget(view_);
     view_->setFont(platform::WindowFont());
     view_->setFocus();
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
     CreateMenus();
     PlaceWindow();
 
@@ -123,7 +120,10 @@ QSize TForm1::ClientSize() const
     if (view_->isVisible() || shown_)
         return view_->DeviceSize();
     // Before the first show the layout has not placed the client area yet.
-    const int menuHeight = menuAttached_ ? menuBar()->sizeHint().height() : 0;
+    // The bar's height depends only on the style and font; measuring it
+    // lays out every caption, so it is measured once.
+    static const int barHeight = menuBar()->sizeHint().height();
+    const int menuHeight = menuAttached_ ? barHeight : 0;
     const qreal ratio = devicePixelRatioF();
     return QSize(qRound(width() * ratio), qRound((height() - menuHeight) * ratio));
 }

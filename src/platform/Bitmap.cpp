@@ -152,11 +152,14 @@ void TBitmap::Reallocate(int width, int height)
 {
     if (width == 0 || height == 0) {
         image_ = QImage();
+        blank_ = false;
     } else {
         QImage larger(width, height, QImage::Format_RGB32);
         if (larger.isNull())
             throw ResourceError();
         larger.fill(BrushColor);
+        blank_ = image_.isNull();
+        blankColor_ = BrushColor;
         if (!image_.isNull()) {
             const int rows = std::min(height, image_.height());
             const std::size_t bytes = static_cast<std::size_t>(std::min(width, image_.width())) * 4;
@@ -175,9 +178,13 @@ void TBitmap::FillRect(const QRect& rect)
     if (area.isEmpty())
         return;
     if (area == image_.rect()) {
-        image_.fill(BrushColor);
+        if (!(blank_ && blankColor_ == BrushColor))
+            image_.fill(BrushColor);
+        blank_ = true;
+        blankColor_ = BrushColor;
         return;
     }
+    blank_ = false;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
         std::fill(row + area.left(), row + area.left() + area.width(), BrushColor);
@@ -187,16 +194,20 @@ void TBitmap::FillRect(const QRect& rect)
 void TBitmap::DrawLine(QPoint from, QPoint to)
 {
     // Bresenham, so the pattern is exact and never antialiased.
+    if (image_.isNull())
+        return;
+    blank_ = false;
     int x = from.x(), y = from.y();
     const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
     const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
     int error = dx + dy;
-    uchar* const bits = image_.isNull() ? nullptr : image_.bits();
+    uchar* const bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const auto width = static_cast<unsigned>(width_), height = static_cast<unsigned>(height_);
+    const QRgb pen = PenColor;
     while (x != to.x() || y != to.y()) {
-        if (bits != nullptr && static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height)
-            reinterpret_cast<QRgb*>(bits + y * stride)[x] = PenColor;
+        if (static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < height)
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = pen;
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -232,6 +243,7 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
     const QRect cell = coverage_.Cell;
     if (cell.isEmpty())
         return cell;
+    blank_ = false;
 
     // Blend the brush colour toward the font colour by each pixel's coverage;
     // the cell is repainted whole, so a new colour replaces the old rendering.

@@ -72,6 +72,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     QImage image_;
+    // The whole picture is known to be one colour, so filling it with that
+    // colour again can be skipped.
+    bool blank_ = false;
+    QRgb blankColor_ = 0;
     QFont font_;
     QRgb fontColor_ = qRgb(0, 0, 0);
     TextCoverage coverage_;

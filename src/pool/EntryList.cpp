@@ -16,8 +16,11 @@ TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size
     list.bufferSize_ = size;
     list.textSize_ = text.size();
     list.encoding_ = DetectCodePage(text);
+    // Most data files have lines of a few dozen bytes; starting near the
+    // right count saves growing the list a dozen times.
+    list.starts_.reserve(text.size() / 48 + 16);
     ForEachLineOfText(text, [&](std::size_t offset, std::size_t) { list.starts_.push_back(offset); });
-    if (list.starts_.capacity() > list.starts_.size() + list.starts_.size() / 4)
+    if (list.starts_.capacity() > 2 * list.starts_.size() + 1024)
         list.starts_.shrink_to_fit();
     list.BuildTree();
     return list;

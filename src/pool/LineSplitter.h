@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,22 +25,31 @@ void ForEachLine(std::string_view bytes, OnLine&& onLine)
     ForEachLineOfText(TextBeforeNul(bytes), onLine);
 }
 
-// The same for text already cut at its first 0x00 byte.
+// Positions of the CR and LF bytes in text[offset, offset + 64) as bits;
+// fewer than 64 bytes are read near the end.
+std::uint64_t LineBreakMask(std::string_view text, std::size_t offset);
+
+// The same for text already cut at its first 0x00 byte. Breaks are found 64
+// bytes at a time: a data file is mostly short lines, and looking for each
+// line's end separately costs more than the scan itself.
 template <typename OnLine>
 void ForEachLineOfText(std::string_view text, OnLine&& onLine)
 {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    while (p < end) {
-        const char* cut = FindLineBreak(p, end);
-        onLine(static_cast<std::size_t>(p - begin), static_cast<std::size_t>(cut - p));
-        p = cut;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n')
-            ++p;
+    const std::size_t n = text.size();
+    std::size_t lineStart = 0;
+    for (std::size_t block = 0; block < n; block += 64) {
+        for (std::uint64_t mask = LineBreakMask(text, block); mask != 0; mask &= mask - 1) {
+            const std::size_t cut = block + static_cast<std::size_t>(std::countr_zero(mask));
+            if (cut < lineStart)
+                continue; // the LF of a CR LF pair, already taken
+            onLine(lineStart, cut - lineStart);
+            lineStart = cut + 1;
+            if (text[cut] == '\r' && lineStart < n && text[lineStart] == '\n')
+                ++lineStart;
+        }
     }
+    if (lineStart < n)
+        onLine(lineStart, n - lineStart);
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes);

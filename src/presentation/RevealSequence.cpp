@@ -113,6 +113,7 @@ void TRevealSequence::PaintBackdrop()
         stage_.DrawLine(from, to);
     }
     cleanBackdrop_ = !stage_.Image().isNull();
+    unpresented_ = true;
 }
 
 void TRevealSequence::FormResize()
@@ -125,6 +126,7 @@ void TRevealSequence::FormResize()
 
 void TRevealSequence::PresentStage()
 {
+    unpresented_ = false;
     if (Present)
         Present(stage_.Image(), stage_.Image().rect());
 }
@@ -137,9 +139,13 @@ void TRevealSequence::ResizeStageToClient()
     stage_.SetSize(size.width(), size.height());
 }
 
+// Only the changed rectangle is copied, unless the stage was cleared since the
+// window last saw it: the window must never mix the old entry with the new.
 void TRevealSequence::PresentRect(const QRect& rect)
 {
-    if (Present && !rect.isEmpty())
+    if (unpresented_)
+        PresentStage();
+    else if (Present && !rect.isEmpty())
         Present(stage_.Image(), rect);
 }
 

@@ -53,6 +53,8 @@ private:
     // The stage holds exactly the backdrop at its size, so clearing it again
     // would paint the same pixels.
     bool cleanBackdrop_ = false;
+    // The stage was cleared and the window has not been shown the result yet.
+    bool unpresented_ = false;
 };
 
 } // namespace presentation

@@ -133,7 +133,7 @@ TEST_F(SequenceTest, PressDuringAFadeFinishesThePreviousFieldFirst)
     SetEntries("first,second,third\n");
     sequence.ShowNextField();
     sequence.TimerTimer(); // field 0 only light grey
-    const QRect field0 = presented.back();
+    const QRect field0 = WordCell();
     ASSERT_EQ(Darkest(field0), FadeColor(0, 1));
     const int remaining = timer.RemainingTime();
 
@@ -143,8 +143,9 @@ TEST_F(SequenceTest, PressDuringAFadeFinishesThePreviousFieldFirst)
     EXPECT_EQ(sequence.CurrentWord.Fade, 0);
     EXPECT_LE(timer.RemainingTime(), remaining); // same interval: the countdown goes on
 
+    const QRect field1 = WordCell();
     sequence.ShowNextField(); // field 1 never had a timer event
-    EXPECT_EQ(Darkest(presented.back()), qRgb(0, 0, 0));
+    EXPECT_EQ(Darkest(field1), qRgb(0, 0, 0));
 }
 
 TEST_F(SequenceTest, EntriesWithoutFieldsAreSkippedWithoutAnError)
@@ -202,4 +203,21 @@ TEST_F(SequenceTest, RealTimerFadesAFieldToTheEnd)
     EXPECT_EQ(sequence.CurrentWord.Fade, 10);
     EXPECT_GE(clock.elapsed(), 10 * 100 - 50);
     EXPECT_EQ(Darkest(presented.back()), qRgb(0, 0, 0));
+}
+
+TEST_F(SequenceTest, NewDrawShowsTheWholeClearedStageWithItsFirstStep)
+{
+    SetEntries("A001,開発部\nB002,営業部\n");
+    for (int i = 0; i < 2; ++i) {
+        sequence.ShowNextField();
+        FinishFade();
+    }
+    presented.clear();
+    ASSERT_TRUE(sequence.ShowNextField()); // the next entry: the stage is wiped
+    EXPECT_TRUE(presented.empty());        // not shown before its first step
+    sequence.TimerTimer();
+    ASSERT_FALSE(presented.empty());
+    EXPECT_EQ(presented.front(), stage.Image().rect()); // old fields gone from the window too
+    sequence.TimerTimer();
+    EXPECT_NE(presented.back(), stage.Image().rect()); // then only the field's cell
 }

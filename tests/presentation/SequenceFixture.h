@@ -5,6 +5,7 @@
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <vector>
@@ -45,9 +46,12 @@ protected:
         return darkest;
     }
 
-    QRect WordCell() const
+    // The text cell of the field being revealed.
+    QRect WordCell()
     {
-        return QRect(sequence.CurrentWord.X, sequence.CurrentWord.Y, 1, 1).united(presented.empty() ? QRect() : presented.back());
+        const auto& word = sequence.CurrentWord;
+        stage.SetFontSize(word.Size);
+        return QRect(word.X, word.Y, stage.TextWidth(word.Shown), QFontMetrics(stage.Font()).height());
     }
 
     QSize client{600, 400};
