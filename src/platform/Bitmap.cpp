@@ -101,15 +101,14 @@ int FontPixelHeight(int points, double dpi)
 
 QFont WindowFont()
 {
-    static const QString face = QStringLiteral("ＭＳ Ｐ明朝");
-    static const bool substituted = [] {
+    static const QFont font = [] {
+        const QString face = QStringLiteral("ＭＳ Ｐ明朝");
         if (!QFontDatabase::hasFamily(face))
             QFont::insertSubstitution(face, QStringLiteral("IPAPMincho"));
-        return true;
+        QFont windowFont(face);
+        windowFont.setPixelSize(DefaultFontPixelHeight);
+        return windowFont;
     }();
-    (void)substituted;
-    QFont font(face);
-    font.setPixelSize(DefaultFontPixelHeight);
     return font;
 }
 

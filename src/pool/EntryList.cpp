@@ -19,10 +19,10 @@ TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size
     // Most data files have lines of a few dozen bytes; starting near the
     // right count saves growing the list a dozen times.
     list.starts_.reserve(text.size() / 48 + 16);
-    ForEachLineOfText(text, [&](std::size_t offset, std::size_t) { list.starts_.push_back(offset); });
+    AppendLineStarts(text, list.starts_);
     if (list.starts_.capacity() > 2 * list.starts_.size() + 1024)
         list.starts_.shrink_to_fit();
-    list.BuildTree();
+    list.count_ = static_cast<long long>(list.starts_.size());
     return list;
 }
 
@@ -33,6 +33,8 @@ TEntryList TEntryList::FromText(std::string_view text)
     return FromBytes(std::move(bytes), text.size());
 }
 
+// Built on the first delete: until then the i-th entry is simply line i, and
+// a freshly loaded pool shows up without waiting for the tree.
 void TEntryList::BuildTree()
 {
     const std::size_t n = starts_.size();
@@ -55,6 +57,8 @@ void TEntryList::CheckIndex(long long index) const
 
 std::size_t TEntryList::LineOfRemaining(long long index) const
 {
+    if (tree_.empty())
+        return static_cast<std::size_t>(index);
     // Walk down the tree to the last position whose prefix count is <= index.
     std::size_t pos = 0;
     auto remaining = static_cast<std::uint64_t>(index);
@@ -80,6 +84,8 @@ std::string_view TEntryList::At(long long index) const
 void TEntryList::Delete(long long index)
 {
     CheckIndex(index);
+    if (tree_.empty())
+        BuildTree();
     for (std::size_t i = LineOfRemaining(index) + 1; i < tree_.size(); i += i & (~i + 1))
         --tree_[i];
     --count_;
@@ -92,7 +98,8 @@ void TEntryList::Clear()
 
 std::size_t TEntryList::MemoryBytes() const
 {
-    return bufferSize_ + starts_.capacity() * sizeof(std::uint64_t) + tree_.capacity() * sizeof(std::uint32_t);
+    // The tree is counted as built: it is, from the first draw on.
+    return bufferSize_ + starts_.capacity() * sizeof(std::uint64_t) + (starts_.size() + 1) * sizeof(std::uint32_t);
 }
 
 } // namespace pool

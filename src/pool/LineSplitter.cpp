@@ -58,6 +58,60 @@ std::uint64_t LineBreakMask(std::string_view text, std::size_t offset)
     return mask;
 }
 
+namespace {
+
+// The CR and LF bytes of text[offset, offset + 64) as bits; none past the end.
+inline void BreakMasks(std::string_view text, std::size_t offset, std::uint64_t& cr, std::uint64_t& lf)
+{
+    const char* p = text.data() + offset;
+    const std::size_t available = text.size() - offset;
+    cr = 0;
+    lf = 0;
+#if defined(__SSE2__)
+    if (available >= 64) {
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i crs = _mm_set1_epi8('\r');
+        for (int i = 0; i < 4; ++i) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, crs)))) << (16 * i);
+            lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lfs)))) << (16 * i);
+        }
+        return;
+    }
+#endif
+    const std::size_t count = available < 64 ? available : 64;
+    for (std::size_t i = 0; i < count; ++i) {
+        cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+        lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+    }
+}
+
+} // namespace
+
+void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts)
+{
+    const std::size_t n = text.size();
+    if (n == 0)
+        return;
+    starts.push_back(0);
+    // A line starts after every CR or LF, except right after the CR of a
+    // CR LF pair. Bit 63 of a block carries into bit 0 of the next.
+    std::uint64_t breakCarry = 0, crCarry = 0;
+    for (std::size_t block = 0; block < n; block += 64) {
+        std::uint64_t cr, lf;
+        BreakMasks(text, block, cr, lf);
+        const std::uint64_t breaks = cr | lf;
+        std::uint64_t lineStarts = ((breaks << 1) | breakCarry) & ~(((cr << 1) | crCarry) & lf);
+        breakCarry = breaks >> 63;
+        crCarry = cr >> 63;
+        for (; lineStarts != 0; lineStarts &= lineStarts - 1) {
+            const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(lineStarts));
+            if (start < n)
+                starts.push_back(start);
+        }
+    }
+}
+
 std::string_view TextBeforeNul(std::string_view bytes)
 {
     const void* nul = std::memchr(bytes.data(), 0, bytes.size());

@@ -54,4 +54,8 @@ void ForEachLineOfText(std::string_view text, OnLine&& onLine)
 
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// Appends where each line of text (already cut at its first 0x00 byte)
+// starts. One step per line, which is what loading a large file costs.
+void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts);
+
 } // namespace pool
