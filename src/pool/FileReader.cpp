@@ -79,7 +79,10 @@ FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
     // One byte more than the reported size, so a file that has not grown ends
     // with a read of zero bytes and no reallocation. Pages never read are never
     // touched, so a huge file cut short by a 0x00 costs only what was read.
-    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    // A reported size past the cap (a sparse terabyte) is not taken on trust:
+    // the buffer then grows only as bytes actually arrive.
+    constexpr std::size_t InitialCap = std::size_t{1} << 30;
+    std::size_t capacity = std::min(static_cast<std::size_t>(info.st_size), InitialCap - 1) + 1;
     auto buffer = AllocateBuffer(capacity);
     std::size_t size = 0;
     for (;;) {
