@@ -33,31 +33,6 @@ const char* FindLineBreak(const char* p, const char* end)
     return end;
 }
 
-std::uint64_t LineBreakMask(std::string_view text, std::size_t offset)
-{
-    const char* p = text.data() + offset;
-    const std::size_t available = text.size() - offset;
-    std::uint64_t mask = 0;
-#if defined(__SSE2__)
-    if (available >= 64) {
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        for (int i = 0; i < 4; ++i) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const int bits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(bits)) << (16 * i);
-        }
-        return mask;
-    }
-#endif
-    const std::size_t count = available < 64 ? available : 64;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (p[i] == '\n' || p[i] == '\r')
-            mask |= std::uint64_t{1} << i;
-    }
-    return mask;
-}
-
 namespace {
 
 // The CR and LF bytes of text[offset, offset + 64) as bits; none past the end.
@@ -87,6 +62,13 @@ inline void BreakMasks(std::string_view text, std::size_t offset, std::uint64_t&
 }
 
 } // namespace
+
+std::uint64_t LineBreakMask(std::string_view text, std::size_t offset)
+{
+    std::uint64_t cr, lf;
+    BreakMasks(text, offset, cr, lf);
+    return cr | lf;
+}
 
 void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts)
 {
