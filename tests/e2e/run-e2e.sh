@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program on a private X server (no window manager): where the
-# window opens, a whole entry drawn and faded in, the menu bar hidden, full
-# screen on and off, and Alt+F4. Pixels are read back from screenshots.
+# window opens, a whole entry drawn and faded in, the next entry drawn onto a
+# wiped stage, the menu bar hidden, full screen on and off, and Alt+F4. Pixels
+# are read back from screenshots.
 #
 # Usage: run-e2e.sh path/to/tessaran
 # Set TESSARAN_E2E_KEEP=1 to keep the work folder (screenshots) after a pass.
@@ -160,10 +161,11 @@ count() { query "$@" | cut -d' ' -f1; }
 
 # --- start ------------------------------------------------------------------
 
-# One entry only, so every draw shows the same fields.
+# Two entries of four fields each: whichever is drawn first, the band checks
+# below hold, and the fifth Enter draws the other one onto a wiped stage.
 mkdir -p "$work/run" "$work/xdg"
 chmod 700 "$work/xdg"
-printf 'No.007,開発部,佐藤花子,特別賞\r\n' >"$work/run/data.csv"
+printf 'A001,開発部,佐藤花子,特別賞\r\nB002,営業部,鈴木一郎,一等賞\r\n' >"$work/run/data.csv"
 
 (cd "$work/run" && exec env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/xdg" \
     "$app" >"$work/app.log" 2>&1) &
@@ -299,25 +301,65 @@ n=$(count drawn blue "$sx" "$sy" $((sx + sw)) $((sy + 12 * base - 1)))
 n=$(count drawn dark "$sx" $((sy + 12 * base - 1)) $((sx + sw)) $((sy + sh)))
 ((n == 0)) && pass "no black in field 3's band" || fail "$n black pixels in field 3's band (it should be blue only)"
 
+# --- the next entry: a wiped stage ------------------------------------------------
+
+# Enter after a whole entry draws the other entry onto a cleared stage. The
+# window must show that cleared stage with the new field 0, not the new field 0
+# painted over the old entry's fields 1 to 3.
+press Return
+sleep 1.5
+shot next || fatal "screenshot failed"
+
+n=$(count next dark "$sx" $((sy + base - 1)) $((sx + sw)) $((sy + 3 * base)))
+((n >= 20)) && pass "next entry: field 0 drawn in black ($n dark pixels)" ||
+    fail "next entry: no black text in field 0's band (found $n dark pixels)"
+for band in "1 $((3 * base)) $((6 * base))" "2 $((6 * base)) $((12 * base))" "3 $((12 * base)) $sh"; do
+    read -r field top bottom <<<"$band"
+    dark=$(count next dark "$sx" $((sy + top - 1)) $((sx + sw)) $((sy + bottom)))
+    blue=$(count next blue "$sx" $((sy + top - 1)) $((sx + sw)) $((sy + bottom)))
+    other=$(count next other "$sx" $((sy + top - 1)) $((sx + sw)) $((sy + bottom)))
+    if ((dark || blue)); then
+        fail "next entry: field $field's band still shows the previous entry ($dark dark, $blue blue pixels)"
+    elif ((other)); then
+        fail "next entry: field $field's band holds $other pixels other than white and purple"
+    else
+        pass "next entry: field $field's band is bare backdrop"
+    fi
+done
+n=$(count next purple $((sx + sw / 2)) $((sy + sh / 2)) $((sx + sw)) $((sy + sh)))
+((n > 100)) && pass "next entry: fan shown on the cleared stage" ||
+    fail "next entry: only $n purple pixels in the lower right quarter of the stage"
+
 # --- Esc: menu bar off --------------------------------------------------------
 
 press Escape
-# The stage grows into the menu bar's place and, with all four fields shown,
-# goes back to the bare backdrop.
+# With only field 0 shown the picture is kept: the stage grows into the menu
+# bar's place and the window shows the old picture from its top edge, so the
+# only text left is field 0, top left.
+field0_box() {
+    read -r n x0 y0 x1 y1 < <(query nomenu other "$WIN_X" "$WIN_Y" $((WIN_X + WIN_W)) $((WIN_Y + WIN_H)))
+    ((n > 0 && x1 <= WIN_X + sw / 4 + 2 && y0 >= WIN_Y + base - 2 && y1 < WIN_Y + menu_h + 3 * base))
+}
 deadline=$((SECONDS + 5))
 while :; do
     shot nomenu || fatal "screenshot failed"
-    n=$(count nomenu other "$WIN_X" "$WIN_Y" $((WIN_X + WIN_W)) $((WIN_Y + WIN_H)))
-    ((n == 0)) && break
+    field0_box && break
     ((SECONDS < deadline)) || break
     sleep 0.1
 done
-((n == 0)) && pass "Esc: menu bar gone and stage wiped to the backdrop" ||
-    fail "Esc: $n pixels other than white and purple left in the window (menu bar or fields still shown)"
+if field0_box; then
+    pass "Esc: menu bar gone, field 0 kept (x $((x0 - WIN_X))..$((x1 - WIN_X)), y $((y0 - WIN_Y))..$((y1 - WIN_Y)))"
+else
+    fail "Esc: $n pixels other than white and purple span x $((x0 - WIN_X))..$((x1 - WIN_X)), y $((y0 - WIN_Y))..$((y1 - WIN_Y)) of the window; only field 0 should be left"
+fi
+n=$(count nomenu other "$WIN_X" "$WIN_Y" $((WIN_X + WIN_W)) $((WIN_Y + menu_h)))
+((n == 0)) || fail "Esc: $n pixels other than white and purple in the menu bar's former rows"
+n=$(count nomenu dark "$WIN_X" "$WIN_Y" $((WIN_X + WIN_W)) $((WIN_Y + WIN_H)))
+((n >= 20)) || fail "Esc: field 0 was wiped ($n dark pixels left); with one field shown the picture stays"
 n=$(count nomenu blue "$WIN_X" "$WIN_Y" $((WIN_X + WIN_W)) $((WIN_Y + WIN_H)))
-((n == 0)) || fail "Esc: $n blue pixels of field 3 left"
+((n == 0)) || fail "Esc: $n blue pixels in the window; no field 3 is shown"
 n=$(count nomenu purple $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 2)) $((WIN_X + WIN_W)) $((WIN_Y + WIN_H)))
-((n > 100)) || fail "Esc: the fan is missing after the wipe ($n purple pixels)"
+((n > 100)) || fail "Esc: the fan is missing ($n purple pixels)"
 # The fan's top line ends at the stage's top right corner, which is now the
 # window's own top: purple within the menu bar's former rows.
 n=$(count nomenu purple $((WIN_X + WIN_W - 20)) "$WIN_Y" $((WIN_X + WIN_W)) $((WIN_Y + menu_h)))
@@ -337,16 +379,28 @@ if seen=$(wait_geometry "0 0 $SCREEN_W $SCREEN_H" 5); then
 else
     fail "Alt+Enter: expected '0 0 $SCREEN_W $SCREEN_H', seen '$seen'"
 fi
+# Field 0 alone is still shown, so the picture is kept rather than wiped: it
+# stays in the top left corner and the rest of the screen is plain white. Any
+# other colour there (the bare root window is black) is an unpainted area.
+unpainted() {
+    echo $(($(count full other "$WIN_W" 0 "$SCREEN_W" "$SCREEN_H") +
+        $(count full other 0 "$WIN_H" "$WIN_W" "$SCREEN_H")))
+}
 deadline=$((SECONDS + 5))
 while :; do
     shot full 0 0 "$SCREEN_W" "$SCREEN_H" || fatal "screenshot failed"
-    n=$(count full purple $((SCREEN_W * 3 / 4)) $((SCREEN_H * 3 / 4)) "$SCREEN_W" "$SCREEN_H")
-    ((n > 100)) && break
+    n=$(unpainted)
+    ((n == 0)) && break
     ((SECONDS < deadline)) || break
     sleep 0.1
 done
-((n > 100)) && pass "Alt+Enter: the backdrop is redrawn at screen size" ||
-    fail "Alt+Enter: no fan in the lower right of the screen ($n purple pixels)"
+((n == 0)) && pass "Alt+Enter: the whole screen is painted, white beyond the kept picture" ||
+    fail "Alt+Enter: $n pixels beyond the kept picture are neither white nor purple"
+n=$(count full purple $((WIN_W / 2)) $((sh / 2)) "$WIN_W" "$sh")
+((n > 100)) || fail "Alt+Enter: the kept picture lost its fan ($n purple pixels)"
+n=$(count full dark 0 0 $((WIN_W / 4 + 2)) $((menu_h + 3 * base)))
+((n >= 20)) && pass "Alt+Enter: field 0 still shown in the top left" ||
+    fail "Alt+Enter: field 0 gone from the top left ($n dark pixels)"
 
 press alt+Return
 if seen=$(wait_geometry "$want" 5); then
