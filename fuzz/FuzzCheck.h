@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A broken rule is a crash to the fuzzer, so it keeps the input that broke it.
+#define FUZZ_CHECK(condition)                                                                  \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                      \
+        }                                                                                      \
+    } while (false)
+
+namespace fuzz {
+
+// The lines of a data file by the line rules, worked out byte by byte apart
+// from the program's scanner: CR LF, CR and LF each end a line, one break at
+// the very end adds no empty line, nothing from the first 0x00 on counts.
+inline std::vector<std::string> ReferenceLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+// UTF-8 as the standard defines it, by decoding each code point: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+inline bool ReferenceUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        int length;
+        std::uint32_t cp;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            length = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > bytes.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const auto t = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+// A small generator seeded from the input, so a walk replays with its input.
+class WalkRandom {
+public:
+    explicit WalkRandom(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    }
+    std::uint64_t Next()
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+
+private:
+    std::uint64_t state_ = 0xCBF29CE484222325ULL;
+};
+
+} // namespace fuzz

@@ -1,0 +1,95 @@
+// The field rules on arbitrary entries in both code pages. Entries made of
+// quoted fields must split back into those fields; everything else is held
+// to what the rules guarantee whatever the bytes.
+
+#include "FuzzCheck.h"
+
+#include "pool/FieldSplitter.h"
+#include "pool/LineSplitter.h"
+#include "pool/TextEncoding.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pool::CodePage;
+
+bool IsBlank(unsigned char b)
+{
+    return b >= 0x01 && b <= 0x20;
+}
+
+void CheckAnyEntry(std::string_view entry, CodePage codePage)
+{
+    const std::vector<std::string> fields = pool::SplitFields(entry, codePage);
+    std::size_t total = 0;
+    for (const std::string& field : fields)
+        total += field.size();
+    // Every byte out stands for at least one byte in; doubled quotes shrink.
+    FUZZ_CHECK(total <= entry.size());
+    FUZZ_CHECK(fields.size() <= entry.size() + 1);
+    // A 0x00 ends the entry.
+    const std::string_view text = pool::TextBeforeNul(entry);
+    FUZZ_CHECK(pool::SplitFields(text, codePage) == fields);
+    for (const std::string& field : fields)
+        FUZZ_CHECK(field.find('\0') == std::string::npos);
+
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (codePage == CodePage::Utf8 && ascii)
+        FUZZ_CHECK(pool::SplitFields(entry, CodePage::Cp932) == fields);
+
+    // Without quotes a field is what lies between separators: its bytes
+    // are exactly the entry's bytes that are neither blank nor comma.
+    if (codePage == CodePage::Utf8 && text.find('"') == std::string_view::npos) {
+        std::string kept, joined;
+        for (const char c : text)
+            if (!IsBlank(static_cast<unsigned char>(c)) && c != ',')
+                kept += c;
+        for (const std::string& field : fields) {
+            for (const char c : field)
+                FUZZ_CHECK(!IsBlank(static_cast<unsigned char>(c)) && c != ',');
+            joined += field;
+        }
+        FUZZ_CHECK(joined == kept);
+    }
+}
+
+// Fields taken from the input (cut at 0x0A), each quoted with its quotes
+// doubled and joined by commas, must come back as they were.
+void CheckQuotedRoundTrip(std::string_view bytes)
+{
+    std::vector<std::string> fields;
+    std::string entry;
+    std::size_t start = 0;
+    while (start <= bytes.size() && !bytes.empty()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string field(bytes.substr(start, end - start));
+        for (char& c : field)
+            if (c == '\0')
+                c = '0';
+        if (!fields.empty())
+            entry += (start % 3 == 0) ? " , " : ",";
+        entry += '"';
+        for (const char c : field)
+            entry += c == '"' ? std::string("\"\"") : std::string(1, c);
+        entry += '"';
+        fields.push_back(std::move(field));
+        start = end + 1;
+    }
+    FUZZ_CHECK(pool::SplitFields(entry, CodePage::Utf8) == fields);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckAnyEntry(bytes, CodePage::Utf8);
+    CheckAnyEntry(bytes, CodePage::Cp932);
+    CheckQuotedRoundTrip(bytes);
+    return 0;
+}

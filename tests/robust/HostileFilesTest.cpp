@@ -1,0 +1,398 @@
+// Data files nobody should hand the program, loaded the way the Open command
+// loads them. Each ends in the state the line rules give or in the error box;
+// none may crash, hang or take entries with it.
+
+#include "MainForm.h"
+
+#include "../pool/TempDir.h"
+#include "RobustSupport.h"
+#include "platform/Timer.h"
+#include "presentation/StageView.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using robust::SlowDown;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Holds a write lock on a file from another process until destroyed.
+class LockHolder {
+public:
+    enum class Kind { Flock, RecordLock };
+
+    LockHolder(const std::string& path, Kind kind)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDWR);
+            bool locked = false;
+            if (kind == Kind::Flock) {
+                locked = ::flock(fd, LOCK_EX) == 0;
+            } else {
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                locked = ::fcntl(fd, F_SETLKW, &lock) == 0;
+            }
+            (void)!::write(ready[1], locked ? "y" : "n", 1);
+            for (;;)
+                ::pause();
+        }
+        char answer = 'n';
+        if (pid_ > 0)
+            (void)!::read(ready[0], &answer, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        locked_ = answer == 'y';
+    }
+    ~LockHolder()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+class HostileFileTest : public testing::Test {
+protected:
+    HostileFileTest()
+    {
+        form.show();
+        robust::Settle();
+    }
+
+    // As the Open command loads: an error becomes a box and the program goes on.
+    bool Load(const std::string& path) { return platform::RunHandler([&] { form.LoadEntries(path); }); }
+
+    // One press of Enter, timed.
+    double Press()
+    {
+        const auto start = Clock::now();
+        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+        return SecondsSince(start);
+    }
+
+    // Presses until the pool runs dry or `presses` are done. Every press must
+    // be prompt, reveal one field or take entries, and the entries taken plus
+    // those left must always make the number loaded.
+    void PressAndAccount(int presses, double maxSeconds)
+    {
+        const long long loaded = form.Pool.Entries.Count();
+        long long taken = 0;
+        for (int i = 0; i < presses; ++i) {
+            SCOPED_TRACE(i);
+            const long long before = form.Pool.Entries.Count();
+            const int step = form.Step();
+            const bool reveal = step < 4 && step < form.Pool.Fields.Count();
+            EXPECT_LT(Press(), maxSeconds * SlowDown);
+            const long long after = form.Pool.Entries.Count();
+            taken += before - after;
+            EXPECT_EQ(taken + after, loaded);
+            if (reveal) {
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(form.Step(), step + 1);
+            } else if (before > 0 && form.Pool.Fields.Count() > 0) {
+                EXPECT_GE(before - after, 1);
+                EXPECT_EQ(form.Step(), 1);
+            }
+            // Each fade step must be as prompt as the press.
+            const auto start = Clock::now();
+            for (int fade = 0; fade < 10 && form.Timer->Enabled(); ++fade)
+                form.Sequence.TimerTimer();
+            EXPECT_LT(SecondsSince(start), maxSeconds * SlowDown);
+            EXPECT_EQ(QSize(form.Stage.Width(), form.Stage.Height()), form.View()->DeviceSize());
+            if (after == 0 && !reveal)
+                break;
+        }
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+
+    TempDir dir;
+    robust::ErrorBoxes boxes;
+    TForm1 form;
+};
+
+TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAtOnceAsNoEntries)
+{
+    const std::string path = dir.Path("zeros.csv");
+    {
+        std::ofstream(path, std::ios::binary).put('\0');
+    }
+    std::filesystem::resize_file(path, 1ull << 30);
+
+    const auto start = Clock::now();
+    ASSERT_TRUE(Load(path));
+    EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
+    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    // The bytes after the first 0x00 are neither kept nor paged in.
+    EXPECT_LT(form.Pool.Entries.MemoryBytes(), 64u << 20);
+    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// Writes `size` bytes from the generator to a file in 1 MB blocks and counts
+// its entries on the way; the file is deleted when the test ends.
+long long WriteRandomFile(const std::string& path, std::size_t size, std::uint64_t seed, bool zeroBytes)
+{
+    robust::FastRandom random(seed);
+    robust::LineCounter counter;
+    std::ofstream out(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    for (std::size_t written = 0; written < size; written += block.size()) {
+        for (std::size_t i = 0; i < block.size(); i += 8) {
+            std::uint64_t word = random.Next();
+            for (int b = 0; b < 8; ++b, word >>= 8) {
+                const char c = static_cast<char>(word & 0xFF);
+                block[i + b] = (c == '\0' && !zeroBytes) ? 'z' : c;
+            }
+        }
+        const std::size_t n = std::min(block.size(), size - written);
+        counter.Feed(std::string_view(block.data(), n));
+        out.write(block.data(), static_cast<std::streamsize>(n));
+    }
+    return counter.Lines();
+}
+
+TEST_F(HostileFileTest, TwoHundredMegabytesOfRandomBytesLoadAndDraw)
+{
+    constexpr std::size_t size = 200u << 20;
+    struct Case {
+        const char* name;
+        bool zeroBytes; // with them only the part before the first one counts
+    };
+    for (const Case c : {Case{"any bytes", true}, Case{"no 0x00 anywhere", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path("random.csv");
+        const long long entries = WriteRandomFile(path, size, 20240601, c.zeroBytes);
+        const auto start = Clock::now();
+        ASSERT_TRUE(Load(path));
+        std::filesystem::remove(path);
+        EXPECT_LT(SecondsSince(start), 10.0 * SlowDown);
+        EXPECT_EQ(form.Pool.Entries.Count(), entries);
+        if (!c.zeroBytes) {
+            EXPECT_GT(entries, 1'000'000);
+        }
+        PressAndAccount(40, 1.0);
+    }
+}
+
+TEST_F(HostileFileTest, ExecutableFileLoadsUpToItsFirstZeroByte)
+{
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4096u);
+    const std::string path = dir.Write("program.csv", bytes);
+    ASSERT_TRUE(Load(path));
+    EXPECT_EQ(form.Pool.Entries.Count(), robust::CountLines(bytes));
+    EXPECT_EQ(form.Pool.Entries.Count(), 1); // "\x7F" "ELF" and three control bytes
+    ASSERT_TRUE(form.ShowNextField());
+    EXPECT_EQ(form.Pool.Fields.At(0), "\x7F" "ELF");
+    PressAndAccount(10, 1.0);
+}
+
+// Ten million empty entries: one press draws them all, finds no field to show
+// and leaves the pool empty. The press takes some 15 s here (1.5 microseconds
+// an entry); the limit only catches a hang, the time is printed to watch it.
+// A tenth of the entries under the sanitizers, which add nothing at full size.
+TEST_F(HostileFileTest, TenMillionCarriageReturnsAreUsedUpByOnePress)
+{
+    constexpr long long lines = robust::UnderAsan ? 1'000'000 : 10'000'000;
+    const std::string path = dir.Write("returns.csv", std::string(lines, '\r'));
+    ASSERT_TRUE(Load(path));
+    std::filesystem::remove(path);
+    ASSERT_EQ(form.Pool.Entries.Count(), lines);
+
+    const auto start = Clock::now();
+    EXPECT_FALSE(form.ShowNextField());
+    const double seconds = SecondsSince(start);
+    std::printf("one press over %lld empty entries: %.2f s\n", lines, seconds);
+    EXPECT_LT(seconds, 90.0);
+    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_EQ(form.Step(), 0);
+    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(HostileFileTest, TenMegabyteLineRevealsWithoutFreezingTheWindow)
+{
+    constexpr std::size_t size = 10u << 20;
+    std::string cjk;
+    while (cjk.size() + 3 <= size)
+        cjk += "\xE6\x8A\xBD"; // 抽
+    struct Case {
+        const char* name;
+        std::string line;
+        long long fields;
+    };
+    const Case cases[] = {
+        {"one ASCII field", std::string(size, 'x'), 1},
+        {"one field of kanji", cjk, 1},
+        {"one quoted field of commas", "\"" + std::string(size, ',') + "\"", 1},
+        {"five million short fields", [] {
+             std::string s;
+             s.reserve(size);
+             while (s.size() + 2 <= size)
+                 s += "a,";
+             return s;
+         }(), static_cast<long long>(size / 2) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("long.csv", c.line + "\r\nshort\r\n");
+        ASSERT_TRUE(Load(path));
+        ASSERT_EQ(form.Pool.Entries.Count(), 2);
+        // Draw until the long entry comes up, then reveal its fields.
+        while (form.Pool.Entries.Count() > 0) {
+            EXPECT_LT(Press(), 2.0 * SlowDown);
+            if (form.Pool.Fields.Count() == c.fields)
+                break;
+        }
+        ASSERT_EQ(form.Pool.Fields.Count(), c.fields);
+        PressAndAccount(6, 2.0);
+    }
+}
+
+TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempDir&)> make;
+    };
+    std::vector<int> writers;
+    const Case cases[] = {
+        {"a FIFO", [](const TempDir& d) {
+             const std::string path = d.Path("fifo.csv");
+             ::mkfifo(path.c_str(), 0600);
+             return path;
+         }},
+        {"a FIFO with bytes waiting in it", [&writers](const TempDir& d) {
+             const std::string path = d.Path("fifo-written.csv");
+             ::mkfifo(path.c_str(), 0600);
+             const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             writers.push_back(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+             (void)!::write(writers.back(), "a\nb\n", 4);
+             ::close(reader);
+             return path;
+         }},
+        {"a symbolic link to /dev/zero", [](const TempDir& d) {
+             const std::string path = d.Path("zero.csv");
+             std::filesystem::create_symlink("/dev/zero", path);
+             return path;
+         }},
+        {"a directory", [](const TempDir& d) {
+             const std::string path = d.Path("folder.csv");
+             std::filesystem::create_directory(path);
+             return path;
+         }},
+        {"a missing file", [](const TempDir& d) { return d.Path("missing.csv"); }},
+        {"a dangling symbolic link", [](const TempDir& d) {
+             const std::string path = d.Path("dangling.csv");
+             std::filesystem::create_symlink(d.Path("gone.csv"), path);
+             return path;
+         }},
+        {"a socket", [](const TempDir& d) {
+             const std::string path = d.Path("socket.csv");
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.copy(address.sun_path, sizeof address.sun_path - 1);
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);
+             return path;
+         }},
+        {"a regular file whose read fails (/proc/self/mem)", [](const TempDir&) { return std::string("/proc/self/mem"); }},
+        {"an empty name", [](const TempDir&) { return std::string(); }},
+    };
+
+    ASSERT_TRUE(Load(dir.Write("valid.csv", "one,two,three\n")));
+    ASSERT_TRUE(form.ShowNextField());
+    const std::vector<std::string> kept{"one", "two", "three"};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(dir);
+        boxes.Clear();
+        const auto start = Clock::now();
+        EXPECT_FALSE(Load(path));
+        EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
+        EXPECT_EQ(boxes.Texts(), QStringList{robust::CannotOpen(path)});
+        EXPECT_EQ(form.Pool.Entries.Count(), 0);
+        // The entry on the stage stays, so the presenter can still finish it.
+        ASSERT_EQ(form.Pool.Fields.Count(), 3);
+        for (long long i = 0; i < 3; ++i)
+            EXPECT_EQ(form.Pool.Fields.At(i), kept[static_cast<std::size_t>(i)]);
+    }
+    for (const int fd : writers)
+        ::close(fd);
+    boxes.Clear();
+    EXPECT_TRUE(form.ShowNextField());
+    EXPECT_TRUE(form.ShowNextField());
+    EXPECT_EQ(form.Step(), 3);
+    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(HostileFileTest, FileWriteLockedByAnotherProcessGivesTheBox)
+{
+    for (const LockHolder::Kind kind : {LockHolder::Kind::Flock, LockHolder::Kind::RecordLock}) {
+        SCOPED_TRACE(kind == LockHolder::Kind::Flock ? "flock" : "fcntl record lock");
+        const std::string path = dir.Write("locked.csv", "a\nb\nc\n");
+        {
+            const LockHolder holder(path, kind);
+            ASSERT_TRUE(holder.Locked());
+            boxes.Clear();
+            EXPECT_FALSE(Load(path));
+            EXPECT_EQ(boxes.Texts(), QStringList{robust::CannotOpen(path)});
+            EXPECT_EQ(form.Pool.Entries.Count(), 0);
+            EXPECT_FALSE(form.ShowNextField());
+        }
+        // Once the writer is gone the same file loads.
+        boxes.Clear();
+        ASSERT_TRUE(Load(path));
+        EXPECT_EQ(form.Pool.Entries.Count(), 3);
+    }
+}
+
+// A regular file that reports a size of 0 yet has text: the reader must grow
+// its buffer rather than stop at the size it was told.
+TEST_F(HostileFileTest, FileLargerThanItsReportedSizeLoadsWhole)
+{
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(Load("/proc/self/mountinfo"));
+    EXPECT_EQ(form.Pool.Entries.Count(), robust::CountLines(bytes));
+    PressAndAccount(8, 1.0);
+}
+
+} // namespace
