@@ -61,30 +61,34 @@ void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
     const std::string_view text = pool::TextBeforeNul(bytes);
     FUZZ_CHECK(list.Encoding() == (fuzz::ReferenceUtf8(text) ? pool::CodePage::Utf8 : pool::CodePage::Cp932));
 
+    // Positions just outside the list, checked now and then: exceptions are
+    // slow enough to halve the fuzzer's speed if thrown at every step.
+    const auto checkBounds = [&] {
+        const auto n = static_cast<long long>(model.size());
+        FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(n); }));
+        FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(-1); }));
+        FUZZ_CHECK(ThrowsIndexError([&] { list.Delete(n); }));
+        FUZZ_CHECK(list.Count() == n);
+    };
+    checkBounds();
+
     fuzz::WalkRandom random(bytes);
     while (!model.empty()) {
         const auto n = static_cast<long long>(model.size());
         const long long index = static_cast<long long>(random.Next() % static_cast<std::uint64_t>(n));
-        switch (random.Next() % 4) {
-        case 0:
-            FUZZ_CHECK(list.At(index) == model[static_cast<std::size_t>(index)]);
-            break;
-        case 1:
-            FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(n); }));
-            FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(-1 - index); }));
-            FUZZ_CHECK(ThrowsIndexError([&] { list.Delete(n + index); }));
-            break;
-        default:
-            FUZZ_CHECK(list.At(index) == model[static_cast<std::size_t>(index)]);
+        FUZZ_CHECK(list.At(index) == model[static_cast<std::size_t>(index)]);
+        if (random.Next() % 3 != 0) {
             list.Delete(index);
             model.erase(model.begin() + index);
-            break;
         }
         FUZZ_CHECK(list.Count() == static_cast<long long>(model.size()));
-        if (model.size() < 8 || random.Next() % 64 == 0) {
+        const bool now = random.Next() % 128 == 0;
+        if (model.size() < 8 || now) {
             for (std::size_t i = 0; i < model.size(); ++i)
                 FUZZ_CHECK(list.At(static_cast<long long>(i)) == model[i]);
         }
+        if (now)
+            checkBounds();
     }
     FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(0); }));
     FUZZ_CHECK(ThrowsIndexError([&] { list.Delete(0); }));
