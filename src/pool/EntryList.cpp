@@ -19,10 +19,10 @@ TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size
     // Most data files have lines of a few dozen bytes; starting near the
     // right count saves growing the list a dozen times.
     list.starts_.reserve(text.size() / 48 + 16);
-    AppendLineStarts(text, list.starts_);
+    AppendLineStarts(text, list.starts_, &list.empty_);
     if (list.starts_.capacity() > 2 * list.starts_.size() + 1024)
         list.starts_.shrink_to_fit();
-    list.count_ = static_cast<long long>(list.starts_.size());
+    list.BuildTree();
     return list;
 }
 
@@ -33,19 +33,21 @@ TEntryList TEntryList::FromText(std::string_view text)
     return FromBytes(std::move(bytes), text.size());
 }
 
-// Built on the first delete: until then the i-th entry is simply line i, and
-// a freshly loaded pool shows up without waiting for the tree.
 void TEntryList::BuildTree()
 {
     const std::size_t n = starts_.size();
-    tree_.assign(n + 1, 1);
-    tree_[0] = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
+    const std::size_t words = (n + 63) / 64;
+    present_.assign(words, ~std::uint64_t{0});
+    if (n % 64 != 0)
+        present_.back() = (std::uint64_t{1} << (n % 64)) - 1;
+    tree_.assign(words + 1, 0);
+    for (std::size_t i = 1; i <= words; ++i) {
+        tree_[i] += static_cast<std::uint32_t>(std::popcount(present_[i - 1]));
         const std::size_t parent = i + (i & (~i + 1));
-        if (parent <= n)
+        if (parent <= words)
             tree_[parent] += tree_[i];
     }
-    topBit_ = n == 0 ? 0 : std::bit_floor(n);
+    topBit_ = words == 0 ? 0 : std::bit_floor(words);
     count_ = static_cast<long long>(n);
 }
 
@@ -55,40 +57,81 @@ void TEntryList::CheckIndex(long long index) const
         throw ListIndexError(index);
 }
 
+namespace {
+
+// Position of the r-th (0-based) set bit of a word that has more than r.
+unsigned SelectBit(std::uint64_t word, unsigned r)
+{
+    unsigned position = 0;
+    for (const unsigned width : {32u, 16u, 8u}) {
+        const std::uint64_t low = word & ((std::uint64_t{1} << width) - 1);
+        const auto count = static_cast<unsigned>(std::popcount(low));
+        if (r >= count) {
+            r -= count;
+            word >>= width;
+            position += width;
+        } else {
+            word = low;
+        }
+    }
+    for (; r > 0; --r)
+        word &= word - 1;
+    return position + static_cast<unsigned>(std::countr_zero(word));
+}
+
+} // namespace
+
 std::size_t TEntryList::LineOfRemaining(long long index) const
 {
-    if (tree_.empty())
-        return static_cast<std::size_t>(index);
-    // Walk down the tree to the last position whose prefix count is <= index.
-    std::size_t pos = 0;
+    // Walk down the tree to the word holding the wanted line, then pick the
+    // line among the word's bits.
+    std::size_t word = 0;
     auto remaining = static_cast<std::uint64_t>(index);
     for (std::size_t step = topBit_; step != 0; step >>= 1) {
-        const std::size_t next = pos + step;
+        const std::size_t next = word + step;
         if (next < tree_.size() && tree_[next] <= remaining) {
-            pos = next;
+            word = next;
             remaining -= tree_[next];
         }
     }
-    return pos; // 0-based line number
+    return word * 64 + SelectBit(present_[word], static_cast<unsigned>(remaining));
+}
+
+std::string_view TEntryList::Line(std::size_t line) const
+{
+    if (line / 64 < empty_.size() && ((empty_[line / 64] >> (line % 64)) & 1) != 0)
+        return {};
+    const char* begin = text_.get() + starts_[line];
+    const char* end = text_.get() + textSize_;
+    return std::string_view(begin, static_cast<std::size_t>(FindLineBreak(begin, end) - begin));
+}
+
+void TEntryList::Remove(std::size_t line)
+{
+    present_[line / 64] &= ~(std::uint64_t{1} << (line % 64));
+    for (std::size_t i = line / 64 + 1; i < tree_.size(); i += i & (~i + 1))
+        --tree_[i];
+    --count_;
 }
 
 std::string_view TEntryList::At(long long index) const
 {
     CheckIndex(index);
-    const std::uint64_t start = starts_[LineOfRemaining(index)];
-    const char* begin = text_.get() + start;
-    const char* end = text_.get() + textSize_;
-    return std::string_view(begin, static_cast<std::size_t>(FindLineBreak(begin, end) - begin));
+    return Line(LineOfRemaining(index));
 }
 
 void TEntryList::Delete(long long index)
 {
     CheckIndex(index);
-    if (tree_.empty())
-        BuildTree();
-    for (std::size_t i = LineOfRemaining(index) + 1; i < tree_.size(); i += i & (~i + 1))
-        --tree_[i];
-    --count_;
+    Remove(LineOfRemaining(index));
+}
+
+std::string_view TEntryList::Take(long long index)
+{
+    CheckIndex(index);
+    const std::size_t line = LineOfRemaining(index);
+    Remove(line);
+    return Line(line);
 }
 
 void TEntryList::Clear()
@@ -98,8 +141,8 @@ void TEntryList::Clear()
 
 std::size_t TEntryList::MemoryBytes() const
 {
-    // The tree is counted as built: it is, from the first draw on.
-    return bufferSize_ + starts_.capacity() * sizeof(std::uint64_t) + (starts_.size() + 1) * sizeof(std::uint32_t);
+    return bufferSize_ + (starts_.capacity() + present_.capacity() + empty_.capacity()) * sizeof(std::uint64_t)
+        + tree_.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace pool

@@ -10,9 +10,11 @@
 namespace pool {
 
 // The lines of one data file not drawn yet, in file order. The file's bytes
-// are kept in one block and each line by its offset; a Fenwick tree over the
-// lines still present finds the i-th remaining line and removes it in
-// O(log n), so a draw from a million entries moves no memory.
+// are kept in one block and each line by its offset. Lines still present are
+// bits in a bitmap, with a Fenwick tree over the bitmap's 64-bit words: the
+// i-th remaining line is found and removed in O(log n) within a few hundred
+// kilobytes even for ten million lines, so a draw moves no memory and stays
+// in the cache.
 class TEntryList {
 public:
     TEntryList() = default;
@@ -27,6 +29,8 @@ public:
     // The entry at a position among those remaining, without its line break.
     std::string_view At(long long index) const;
     void Delete(long long index);
+    // At and Delete in one walk of the tree; the view stays valid.
+    std::string_view Take(long long index);
     void Clear();
 
     CodePage Encoding() const { return encoding_; }
@@ -35,6 +39,8 @@ public:
 
 private:
     std::size_t LineOfRemaining(long long index) const;
+    std::string_view Line(std::size_t line) const;
+    void Remove(std::size_t line);
     void BuildTree();
     void CheckIndex(long long index) const;
 
@@ -42,7 +48,11 @@ private:
     std::size_t textSize_ = 0;   // bytes before the first 0x00
     std::size_t bufferSize_ = 0;
     std::vector<std::uint64_t> starts_;
-    std::vector<std::uint32_t> tree_; // 1-based Fenwick tree of present lines
+    std::vector<std::uint64_t> present_; // bit j of word j / 64: line j not drawn
+    // Bit j set: line j is empty. Drawing through a file of blank lines then
+    // never reaches into the megabytes of offsets and text.
+    std::vector<std::uint64_t> empty_;
+    std::vector<std::uint32_t> tree_;    // 1-based Fenwick tree of the words' bit counts
     std::size_t topBit_ = 0;
     long long count_ = 0;
     CodePage encoding_ = CodePage::Utf8;

@@ -18,9 +18,8 @@ bool TEntryPool::Draw()
     if (n == 0)
         return false;
     const long long index = static_cast<long long>(Random.Next() % static_cast<std::uint64_t>(n));
-    Fields.Assign(SplitFields(Entries.At(index), Entries.Encoding()));
+    Fields.Assign(SplitFields(Entries.Take(index), Entries.Encoding()));
     FieldsEncoding = Entries.Encoding();
-    Entries.Delete(index);
     return true;
 }
 

@@ -70,14 +70,22 @@ std::uint64_t LineBreakMask(std::string_view text, std::size_t offset)
     return cr | lf;
 }
 
-void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts)
+void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts, std::vector<std::uint64_t>* emptyLines)
 {
     const std::size_t n = text.size();
     if (n == 0)
         return;
+    const auto markEmpty = [&](std::size_t line) {
+        if (line / 64 >= emptyLines->size())
+            emptyLines->resize(line / 64 + 1 + emptyLines->size() / 2);
+        (*emptyLines)[line / 64] |= std::uint64_t{1} << (line % 64);
+    };
+    if (emptyLines != nullptr && (text[0] == '\r' || text[0] == '\n'))
+        markEmpty(starts.size());
     starts.push_back(0);
     // A line starts after every CR or LF, except right after the CR of a
-    // CR LF pair. Bit 63 of a block carries into bit 0 of the next.
+    // CR LF pair. Bit 63 of a block carries into bit 0 of the next. A line
+    // that starts on a break byte is empty.
     std::uint64_t breakCarry = 0, crCarry = 0;
     for (std::size_t block = 0; block < n; block += 64) {
         std::uint64_t cr, lf;
@@ -87,9 +95,13 @@ void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts)
         breakCarry = breaks >> 63;
         crCarry = cr >> 63;
         for (; lineStarts != 0; lineStarts &= lineStarts - 1) {
-            const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(lineStarts));
-            if (start < n)
-                starts.push_back(start);
+            const auto bit = static_cast<unsigned>(std::countr_zero(lineStarts));
+            const std::size_t start = block + bit;
+            if (start >= n)
+                break;
+            if (emptyLines != nullptr && ((breaks >> bit) & 1) != 0)
+                markEmpty(starts.size());
+            starts.push_back(start);
         }
     }
 }

@@ -56,6 +56,8 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Appends where each line of text (already cut at its first 0x00 byte)
 // starts. One step per line, which is what loading a large file costs.
-void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts);
+// Empty lines are also marked in emptyLines, one bit per line, when given.
+void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts,
+                      std::vector<std::uint64_t>* emptyLines = nullptr);
 
 } // namespace pool
