@@ -71,4 +71,6 @@ TEST(FieldSplitter, ZeroByteEndsTheEntry)
 {
     EXPECT_EQ(SplitFields(std::string("a,b\0c,d", 7), CodePage::Utf8), (Fields{"a", "b"}));
     EXPECT_EQ(SplitFields(std::string("a,\0", 3), CodePage::Utf8), (Fields{"a", ""}));
+    // A Shift-JIS lead byte does not take the 0x00 with it.
+    EXPECT_EQ(SplitFields(std::string("\x83\0x", 3), CodePage::Cp932), (Fields{"\x83"}));
 }
