@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace pool {
 
@@ -70,7 +73,10 @@ std::uint64_t LineBreakMask(std::string_view text, std::size_t offset)
     return cr | lf;
 }
 
-void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts, std::vector<std::uint64_t>* emptyLines)
+namespace {
+
+template <void (*Masks)(std::string_view, std::size_t, std::uint64_t&, std::uint64_t&)>
+inline void AppendLineStartsWith(std::string_view text, std::vector<std::uint64_t>& starts, std::vector<std::uint64_t>* emptyLines)
 {
     const std::size_t n = text.size();
     if (n == 0)
@@ -89,7 +95,7 @@ void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts,
     std::uint64_t breakCarry = 0, crCarry = 0;
     for (std::size_t block = 0; block < n; block += 64) {
         std::uint64_t cr, lf;
-        BreakMasks(text, block, cr, lf);
+        Masks(text, block, cr, lf);
         const std::uint64_t breaks = cr | lf;
         std::uint64_t lineStarts = ((breaks << 1) | breakCarry) & ~(((cr << 1) | crCarry) & lf);
         breakCarry = breaks >> 63;
@@ -104,6 +110,45 @@ void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts,
             starts.push_back(start);
         }
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Half the work per block where the processor has AVX2; chosen once at run time.
+__attribute__((target("avx2"))) inline void BreakMasksAvx2(std::string_view text, std::size_t offset, std::uint64_t& cr, std::uint64_t& lf)
+{
+    if (text.size() - offset < 64) {
+        BreakMasks(text, offset, cr, lf);
+        return;
+    }
+    const char* p = text.data() + offset;
+    const __m256i lfs = _mm256_set1_epi8('\n');
+    const __m256i crs = _mm256_set1_epi8('\r');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto bits = [](int movemask) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(movemask)); };
+    cr = bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, crs))) | bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, crs))) << 32;
+    lf = bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lfs))) | bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lfs))) << 32;
+}
+
+__attribute__((target("avx2"))) void AppendLineStartsAvx2(std::string_view text, std::vector<std::uint64_t>& starts,
+                                                          std::vector<std::uint64_t>* emptyLines)
+{
+    AppendLineStartsWith<BreakMasksAvx2>(text, starts, emptyLines);
+}
+#endif
+
+} // namespace
+
+void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts, std::vector<std::uint64_t>* emptyLines)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        AppendLineStartsAvx2(text, starts, emptyLines);
+        return;
+    }
+#endif
+    AppendLineStartsWith<BreakMasks>(text, starts, emptyLines);
 }
 
 std::string_view TextBeforeNul(std::string_view bytes)
