@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pool/LineSplitter.h"
 #include "pool/TextEncoding.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ private:
     std::unique_ptr<char[]> text_;
     std::size_t textSize_ = 0;   // bytes before the first 0x00
     std::size_t bufferSize_ = 0;
-    std::vector<std::uint64_t> starts_;
+    LineStarts starts_;
     std::vector<std::uint64_t> present_; // bit j of word j / 64: line j not drawn
     // Bit j set: line j is empty. Drawing through a file of blank lines then
     // never reaches into the megabytes of offsets and text.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pool/LargeAllocator.h"
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -57,7 +59,7 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // Appends where each line of text (already cut at its first 0x00 byte)
 // starts. One step per line, which is what loading a large file costs.
 // Empty lines are also marked in emptyLines, one bit per line, when given.
-void AppendLineStarts(std::string_view text, std::vector<std::uint64_t>& starts,
-                      std::vector<std::uint64_t>* emptyLines = nullptr);
+using LineStarts = std::vector<std::uint64_t, LargeAllocator<std::uint64_t>>;
+void AppendLineStarts(std::string_view text, LineStarts& starts, std::vector<std::uint64_t>* emptyLines = nullptr);
 
 } // namespace pool
