@@ -8,12 +8,12 @@
 
 namespace pool {
 
-TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size)
+TEntryList TEntryList::FromFile(FileBytes file)
 {
     TEntryList list;
-    const std::string_view text = TextBeforeNul(std::string_view(bytes.get(), size));
-    list.text_ = std::move(bytes);
-    list.bufferSize_ = size;
+    const std::string_view text(file.Data.get(), file.Size);
+    list.text_ = std::move(file.Data);
+    list.bufferSize_ = file.Size;
     list.textSize_ = text.size();
     list.encoding_ = DetectCodePage(text);
     // Most data files have lines of a few dozen bytes; starting near the
@@ -23,6 +23,14 @@ TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size
     if (list.starts_.capacity() > 2 * list.starts_.size() + 1024)
         list.starts_.shrink_to_fit();
     list.BuildTree();
+    return list;
+}
+
+TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size)
+{
+    const std::size_t textSize = TextBeforeNul(std::string_view(bytes.get(), size)).size();
+    TEntryList list = FromFile(FileBytes{std::move(bytes), textSize});
+    list.bufferSize_ = size;
     return list;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pool/FileReader.h"
 #include "pool/LineSplitter.h"
 #include "pool/TextEncoding.h"
 
@@ -22,7 +23,10 @@ public:
     TEntryList(TEntryList&&) noexcept = default;
     TEntryList& operator=(TEntryList&&) noexcept = default;
 
-    // Takes the file's bytes; lines are cut by the line rules.
+    // Takes a file's bytes as ReadDataFile gives them, already cut at the
+    // first 0x00; lines are cut by the line rules.
+    static TEntryList FromFile(FileBytes file);
+    // The same for any text, which may hold a 0x00.
     static TEntryList FromBytes(std::unique_ptr<char[]> bytes, std::size_t size);
     static TEntryList FromText(std::string_view text);
 

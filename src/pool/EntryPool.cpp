@@ -7,8 +7,7 @@ namespace pool {
 void TEntryPool::Load(const std::string& fileName, const ReadFunction& read)
 {
     Entries.Clear();
-    FileBytes file = ReadDataFile(fileName, read);
-    Entries = TEntryList::FromBytes(std::move(file.Data), file.Size);
+    Entries = TEntryList::FromFile(ReadDataFile(fileName, read));
     Fields.Clear();
 }
 
