@@ -1,5 +1,6 @@
 #include "pool/LineSplitter.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -65,13 +66,6 @@ inline void BreakMasks(std::string_view text, std::size_t offset, std::uint64_t&
 }
 
 } // namespace
-
-std::uint64_t LineBreakMask(std::string_view text, std::size_t offset)
-{
-    std::uint64_t cr, lf;
-    BreakMasks(text, offset, cr, lf);
-    return cr | lf;
-}
 
 namespace {
 
