@@ -25,9 +25,26 @@ on any failure. Screenshots taken just before a failed check are saved in
 the artifacts folder. Boxes are (left, top, right, bottom) in screen
 pixels, right and bottom exclusive.
 
-Needs Xvfb, xdotool, xwininfo (x11-utils), Pillow (python3-pil); openbox,
-xrandr/xset/xrdb (x11-xserver-utils) and Xorg with the dummy driver only for
-the helpers that use them.
+What there is:
+  servers     xvfb(w, h, extra_args) and xorg_dummy(sizes), context managers
+              yielding a Display; Display.split_monitors(sizes) lays RandR
+              monitors over an Xvfb screen; Display.monitors() lists them
+  on a server Display.run("xrandr", ...), .xrdb("Xft.dpi: 192"),
+              .window_manager() (openbox), .screen_saver() -> ("on", idle ms)
+  pictures    Display.shot(box) -> Shot; .wait_shot(condition, timeout, box);
+              .settled(box); Shot.count(kind, box), .find(kind, box) -> Found
+              (count and bounding box); kinds WHITE, PURPLE, DARK, BLUE,
+              FULL_BLUE, OTHER (not backdrop), colour(r, g, b);
+              stage_bands(x, y, w, h) -> base and the four fields' bands
+  the program Display.start(binary, args, cwd, env) -> Program; .window(name),
+              .geometry(), .wait_geometry(want), .key("alt+Return"),
+              .type(text), .move(x, y), .wait_exit(timeout), .kill(), .log()
+  waiting     wait_for(condition, timeout) for anything else
+
+Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
+openbox, xrandr/xset/xrdb (x11-xserver-utils) and Xorg with the dummy driver
+(xserver-xorg-core, xserver-xorg-video-dummy) only for the helpers that use
+them.
 """
 
 import argparse
@@ -38,7 +55,6 @@ import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -165,12 +181,11 @@ def wait_for(condition, timeout=5.0, interval=0.05):
 
 
 class Kind:
-    """A class of pixels: one inclusive range per channel, or its complement."""
+    """A class of pixels: one inclusive range of values per channel."""
 
-    def __init__(self, name, red, green, blue, negate=False):
+    def __init__(self, name, red, green, blue):
         self.name = name
         self.ranges = (red, green, blue)
-        self.negate = negate
 
     def __repr__(self):
         return self.name
@@ -182,8 +197,6 @@ class Kind:
             table = [255 if low <= v <= high else 0 for v in range(256)]
             part = band.point(table, mode="1")
             result = part if result is None else ImageChops.logical_and(result, part)
-        if self.negate:
-            result = ImageChops.invert(result.convert("L")).convert("1")
         return result
 
 
@@ -414,6 +427,33 @@ class Display:
             raise RuntimeError("openbox did not start")
         return wm
 
+    def monitors(self):
+        """[(name, x, y, width, height, primary)] as xrandr --listmonitors shows them."""
+        found = []
+        for line in self.run("xrandr", "--listmonitors").splitlines()[1:]:
+            match = re.match(r"\s*\d+: \+?(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", line)
+            if match:
+                primary, name, w, h, x, y = match.groups()
+                found.append((name, int(x), int(y), int(w), int(h), primary == "*"))
+        return found
+
+    def split_monitors(self, sizes):
+        """Lays monitors side by side over an Xvfb screen, the first one primary.
+
+        Xvfb has one output only, but RandR 1.5 monitors (what Qt reads as
+        screens) can be laid over it: `sizes` is [(width, height), ...] from
+        the left, e.g. [(1280, 1024), (1024, 768)] on a 2304x1024 screen.
+        The sizes in millimetres give 96 dpi; a "*" before a monitor's name
+        makes it primary.
+        """
+        x = 0
+        for index, (width, height) in enumerate(sizes):
+            name, output = ("*M0", "screen") if index == 0 else (f"M{index}", "none")
+            mm = f"{width}/{round(width * 25.4 / 96)}x{height}/{round(height * 25.4 / 96)}"
+            self.run("xrandr", "--setmonitor", name, f"{mm}+{x}+0", output)
+            x += width
+        return self.monitors()
+
     def screen_size(self):
         lib = _libx11()
         dpy = self._x()
@@ -620,6 +660,7 @@ class Program:
         self.display.run("xdotool", "type", "--delay", "20", text)
 
     def move(self, x, y):
+        """Moves the window's top-left corner to (x, y), as a user dragging it would."""
         self.display.run("xdotool", "windowmove", "--sync", str(self.find_window()), str(x), str(y))
 
     def wait_exit(self, timeout=5):
@@ -676,6 +717,116 @@ def xvfb(width=1280, height=1024, extra_args=(), timeout=20):
          "-screen", "0", f"{width}x{height}x24", *extra_args], work, "xvfb.log", timeout)
     display = Display(name, work)
     try:
+        yield display
+    finally:
+        display.close()
+        _kill(server)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# The dummy driver offers outputs DUMMY0..DUMMY15 and lets xrandr give each
+# a mode of its own; monitor ranges wide enough for any mode xrandr makes.
+_XORG_CONF = """\
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual {width} {height}
+    EndSubSection
+EndSection
+"""
+
+
+def _output_modes(display, output):
+    """Names of the modes xrandr lists under an output."""
+    modes, inside = [], False
+    for line in display.run("xrandr").splitlines():
+        if not line.startswith(" "):
+            inside = line.startswith(output + " ")
+        elif inside:
+            modes.append(line.split()[0])
+    return modes
+
+
+def _add_mode(display, output, width, height):
+    """Gives an output a mode of this size; returns the mode's name.
+
+    The server already knows the common sizes (DUMMY0 lists them), so
+    --addmode finds them by name; any other size gets a mode of its own.
+    """
+    name = f"{width}x{height}"
+    if name in _output_modes(display, output):
+        return name
+    display.run("xrandr", "--addmode", output, name, check=False)
+    if name in _output_modes(display, output):
+        return name
+    # 60 Hz with simple blanking; the dummy takes any timing in its ranges.
+    name = f"e2e-{width}x{height}"
+    h_total, v_total = width + 160, height + 30
+    clock = h_total * v_total * 60 / 1e6
+    display.run("xrandr", "--newmode", name, f"{clock:.2f}",
+                str(width), str(width + 48), str(width + 80), str(h_total),
+                str(height), str(height + 3), str(height + 7), str(v_total))
+    display.run("xrandr", "--addmode", output, name)
+    return name
+
+
+@contextlib.contextmanager
+def xorg_dummy(sizes=((1280, 1024), (1024, 768)), timeout=30):
+    """Xorg with the dummy video driver, one real RandR output per monitor.
+
+    `sizes` are the monitors from the left, side by side at the top edge,
+    the first one primary. Unlike Xvfb's monitors these are outputs with
+    modes and CRTCs, as on a machine with two screens plugged in.
+
+    Runs as root (CI does): Xorg then takes -config and -logfile from any
+    path, so the config is written to a temp folder. Run by another user,
+    Xorg only accepts a config name relative to /etc/X11 and friends, and
+    this helper gives up. -seat with a name of its own keeps Xorg off the
+    virtual terminals (it opens none for a seat other than seat0).
+    """
+    if os.geteuid() != 0:
+        raise RuntimeError("xorg_dummy needs root: Xorg refuses a private -config otherwise")
+    work = tempfile.mkdtemp(prefix="tessaran-xorg-")
+    conf = os.path.join(work, "xorg.conf")
+    width = sum(w for w, _ in sizes)
+    height = max(h for _, h in sizes)
+    with open(conf, "w") as f:
+        f.write(_XORG_CONF.format(width=width, height=height))
+    server, name = _start_server(
+        ["Xorg", "-displayfd", "{fd}", "-config", conf, "-logfile", os.path.join(work, "Xorg.log"),
+         "-noreset", "-nolisten", "tcp", "-seat", f"seat-e2e-{os.getpid()}"],
+        work, "xorg.out", timeout)
+    display = Display(name, work)
+    try:
+        command = ["xrandr"]
+        x = 0
+        for index, (w, h) in enumerate(sizes):
+            output = f"DUMMY{index}"
+            mode = _add_mode(display, output, w, h)
+            command += ["--output", output, "--mode", mode, "--pos", f"{x}x0"]
+            if index == 0:
+                command.append("--primary")
+            x += w
+        display.run(*command)
         yield display
     finally:
         display.close()
