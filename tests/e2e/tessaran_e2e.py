@@ -1,0 +1,834 @@
+"""Helpers for driving the real program on a private X server.
+
+A case file is a plain script: it starts a server, starts the program on it,
+presses keys and reads the picture back, reporting each check as it goes.
+
+    import tessaran_e2e as e2e
+
+    def run(t, args):
+        with e2e.xvfb(1280, 1024) as x:
+            app = x.start(args.binary, cwd=t.work_dir("run"))
+            win = app.window(name="Tessaran")
+            t.check(app.geometry() == (192, 107, 654, 565), "window placed")
+            app.key("Return")
+            shot = x.wait_shot(lambda s: s.count(e2e.DARK, (192, 107, 846, 200)) > 20)
+            t.check(shot.count(e2e.PURPLE) > 100, "backdrop drawn")
+            app.key("alt+F4")
+            t.check(app.wait_exit() == 0, "quit with code 0")
+
+    if __name__ == "__main__":
+        e2e.main(run)
+
+`main` reads the arguments (program, source folder, --artifacts folder),
+runs the function, prints PASS/FAIL lines and a summary and exits non-zero
+on any failure. Screenshots taken just before a failed check are saved in
+the artifacts folder. Boxes are (left, top, right, bottom) in screen
+pixels, right and bottom exclusive.
+
+What there is:
+  servers     xvfb(w, h, extra_args) and xorg_dummy(sizes), context managers
+              yielding a Display; Display.split_monitors(sizes) lays RandR
+              monitors over an Xvfb screen; Display.monitors() lists them
+  on a server Display.run("xrandr", ...), .xrdb("Xft.dpi: 192"),
+              .window_manager() (openbox), .screen_saver() -> ("on", idle ms)
+  pictures    Display.shot(box) -> Shot; .wait_shot(condition, timeout, box);
+              .settled(box); Shot.count(kind, box), .find(kind, box) -> Found
+              (count and bounding box); kinds WHITE, PURPLE, DARK, BLUE,
+              FULL_BLUE, OTHER (not backdrop), colour(r, g, b);
+              stage_bands(x, y, w, h) -> base and the four fields' bands
+  the program Display.start(binary, args, cwd, env) -> Program; .window(name),
+              .geometry(), .wait_geometry(want), .key("alt+Return"),
+              .type(text), .move(x, y), .wait_exit(timeout), .kill(), .log()
+  waiting     wait_for(condition, timeout) for anything else
+
+Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
+openbox, xrandr/xset/xrdb (x11-xserver-utils) and Xorg with the dummy driver
+(xserver-xorg-core, xserver-xorg-video-dummy) only for the helpers that use
+them.
+"""
+
+import argparse
+import contextlib
+import ctypes
+import ctypes.util
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from PIL import Image, ImageChops
+
+# --- checks and reporting ---------------------------------------------------
+
+
+class Fatal(Exception):
+    """A failure after which the later steps would only report noise."""
+
+
+class Test:
+    """The checks of one case file: PASS/FAIL lines and failure screenshots."""
+
+    def __init__(self, name, artifacts):
+        self.name = name
+        self.artifacts = artifacts
+        self.passed = 0
+        self.failed = 0
+        self._work = tempfile.mkdtemp(prefix=f"tessaran-e2e-{name}-")
+        if os.path.isdir(artifacts):
+            # Screenshots of an earlier run would be mistaken for this one's.
+            for old in os.listdir(artifacts):
+                if old.endswith(".png"):
+                    os.remove(os.path.join(artifacts, old))
+        os.makedirs(artifacts, exist_ok=True)
+
+    def work_dir(self, *parts):
+        """A folder under this run's private temp folder, created if needed."""
+        path = os.path.join(self._work, *parts)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def check(self, condition, message, shot=None):
+        """Reports one check; returns the condition so steps can depend on it."""
+        if condition:
+            self.passed += 1
+            print(f"PASS {message}", flush=True)
+            return True
+        self.failed += 1
+        print(f"FAIL {message}", flush=True)
+        self._save_failure(shot)
+        return False
+
+    def fatal(self, message, shot=None):
+        """Reports a failure and ends the case."""
+        self.check(False, message, shot)
+        raise Fatal(message)
+
+    def note(self, message):
+        print(f"     {message}", flush=True)
+
+    def _save_failure(self, shot):
+        shot = shot or _latest_shot
+        if shot is None:
+            return
+        path = os.path.join(self.artifacts, f"fail-{self.failed:02d}.png")
+        shot.image.save(path)
+        print(f"     screenshot: {path}", flush=True)
+
+    def finish(self, keep=False):
+        if self.failed or keep:
+            print(f"     work folder kept: {self._work}")
+        else:
+            shutil.rmtree(self._work, ignore_errors=True)
+        print(f"{self.name}: {self.passed} passed, {self.failed} failed", flush=True)
+        return 1 if self.failed else 0
+
+
+def main(run):
+    """Runs `run(test, args)` from a case file and exits with its verdict.
+
+    Arguments: the program's path, the source folder, and --artifacts DIR
+    (default: e2e-<case> in the current folder). TESSARAN_E2E_KEEP=1 keeps
+    the temp folder after a pass.
+    """
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0].removeprefix("test_")
+    parser = argparse.ArgumentParser(description=f"end-to-end case {name}")
+    parser.add_argument("binary", help="the program to test")
+    parser.add_argument("source_dir", help="the source tree (for examples/ and data/)")
+    parser.add_argument("--artifacts", default=f"e2e-{name}", help="where failure screenshots go")
+    args = parser.parse_args()
+    args.binary = os.path.abspath(args.binary)
+    args.source_dir = os.path.abspath(args.source_dir)
+
+    t = Test(name, os.path.abspath(args.artifacts))
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo") if not shutil.which(tool)]
+    try:
+        if missing:
+            t.fatal(f"missing tools: {' '.join(missing)} (./test installs them)")
+        if not os.access(args.binary, os.X_OK):
+            t.fatal(f"no program at {args.binary}")
+        run(t, args)
+    except Fatal:
+        pass
+    except KeyboardInterrupt:
+        t.check(False, "interrupted")
+    except Exception:  # a broken step is a failure, not a crash of the runner
+        t.check(False, "unexpected error:\n" + traceback.format_exc())
+    sys.exit(t.finish(keep=os.environ.get("TESSARAN_E2E_KEEP") == "1"))
+
+
+# --- waiting -----------------------------------------------------------------
+
+
+def wait_for(condition, timeout=5.0, interval=0.05):
+    """Polls `condition()` until it returns something true or time runs out.
+
+    Returns the last value, so a caller can report what it saw on timeout.
+    """
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+# --- pixels --------------------------------------------------------------------
+
+
+class Kind:
+    """A class of pixels: one inclusive range of values per channel."""
+
+    def __init__(self, name, red, green, blue):
+        self.name = name
+        self.ranges = (red, green, blue)
+
+    def __repr__(self):
+        return self.name
+
+    def mask(self, image):
+        """A mode "1" image, set where the pixel belongs to this kind."""
+        result = None
+        for band, (low, high) in zip(image.split(), self.ranges):
+            table = [255 if low <= v <= high else 0 for v in range(256)]
+            part = band.point(table, mode="1")
+            result = part if result is None else ImageChops.logical_and(result, part)
+        return result
+
+
+def colour(red, green, blue):
+    """Exactly this colour."""
+    return Kind(f"({red},{green},{blue})", (red, red), (green, green), (blue, blue))
+
+
+# The stage's own colours, and the text as it looks once faded in. Text edges
+# are anti-aliased, so text is matched by thresholds rather than exactly.
+WHITE = colour(255, 255, 255)
+PURPLE = colour(128, 0, 128)
+FULL_BLUE = colour(0, 0, 255)
+DARK = Kind("dark", (0, 39), (0, 39), (0, 39))
+BLUE = Kind("blue", (0, 39), (0, 39), (201, 255))
+
+
+class _Other(Kind):
+    """Neither white nor purple: anything that is not bare backdrop."""
+
+    def __init__(self):
+        super().__init__("other", None, None, None)
+
+    def mask(self, image):
+        backdrop = ImageChops.logical_or(WHITE.mask(image), PURPLE.mask(image))
+        return ImageChops.invert(backdrop.convert("L")).convert("1")
+
+
+OTHER = _Other()
+
+
+class Found:
+    """Pixels of a kind in a box: how many, and the box around them."""
+
+    def __init__(self, count, box):
+        self.count = count
+        self.box = box  # (left, top, right, bottom) in screen pixels, or None
+
+    def __bool__(self):
+        return self.count > 0
+
+    def __repr__(self):
+        return f"{self.count} px in {self.box}"
+
+
+class Shot:
+    """A screenshot and where its top-left corner is on the screen."""
+
+    def __init__(self, image, x=0, y=0):
+        self.image = image
+        self.x = x
+        self.y = y
+
+    @property
+    def box(self):
+        return (self.x, self.y, self.x + self.image.width, self.y + self.image.height)
+
+    def crop(self, box):
+        """The part inside `box` (screen pixels), clipped to the shot."""
+        left, top, right, bottom = box
+        left, top = max(left, self.x), max(top, self.y)
+        right = min(right, self.x + self.image.width)
+        bottom = min(bottom, self.y + self.image.height)
+        right, bottom = max(right, left), max(bottom, top)
+        part = self.image.crop((left - self.x, top - self.y, right - self.x, bottom - self.y))
+        return Shot(part, left, top)
+
+    def find(self, kind, box=None):
+        part = self.crop(box) if box else self
+        if part.image.width == 0 or part.image.height == 0:
+            return Found(0, None)
+        mask = kind.mask(part.image)
+        count = mask.histogram()[255]
+        found = mask.getbbox() if count else None
+        if found:
+            found = (found[0] + part.x, found[1] + part.y, found[2] + part.x, found[3] + part.y)
+        return Found(count, found)
+
+    def count(self, kind, box=None):
+        return self.find(kind, box).count
+
+    def pixel(self, x, y):
+        return self.image.getpixel((x - self.x, y - self.y))
+
+    def same_as(self, other):
+        return (self.box == other.box
+                and ImageChops.difference(self.image, other.image).getbbox() is None)
+
+    def save(self, path):
+        self.image.save(path)
+
+
+def stage_bands(x, y, width, height):
+    """Where the four fields go on a stage at (x, y) of this size.
+
+    base is a twentieth of the stage height; field 0 sits from base to
+    3 base (its right end at a quarter of the width), fields 1 and 2 from
+    3 and 6 base, field 3 from 12 base to the bottom. Each band starts a
+    pixel above its top, where anti-aliasing can reach.
+    """
+    base = height // 20
+    tops = [base, 3 * base, 6 * base, 12 * base, height]
+    return base, [(x, y + tops[i] - 1, x + width, y + tops[i + 1]) for i in range(4)]
+
+
+# --- the X side --------------------------------------------------------------
+
+_latest_shot = None
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong)]
+
+
+class _XScreenSaverInfo(ctypes.Structure):
+    _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
+                ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong),
+                ("event_mask", ctypes.c_ulong)]
+
+
+_xlib = None
+_xss = None
+_x_errors = []
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+@_ERROR_HANDLER
+def _on_x_error(_display, _event):
+    # Xlib's default handler would end this process on a BadMatch.
+    _x_errors.append(True)
+    return 0
+
+
+def _libx11():
+    global _xlib
+    if _xlib is None:
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XSetErrorHandler(_on_x_error)
+        _xlib = lib
+    return _xlib
+
+
+def _libxss():
+    global _xss
+    if _xss is None:
+        lib = ctypes.CDLL("libXss.so.1")
+        lib.XScreenSaverQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                   ctypes.POINTER(ctypes.c_int)]
+        lib.XScreenSaverAllocInfo.restype = ctypes.POINTER(_XScreenSaverInfo)
+        lib.XScreenSaverQueryInfo.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                              ctypes.POINTER(_XScreenSaverInfo)]
+        _xss = lib
+    return _xss
+
+
+def _kill(process, grace=3.0):
+    """Ends a process we started: SIGTERM, then SIGKILL if it lingers."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class Display:
+    """A running X server: commands, screenshots and programs on it."""
+
+    def __init__(self, name, work):
+        self.name = name
+        self.work = work
+        self.env = dict(os.environ, DISPLAY=name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self._processes = []
+        self._connection = None
+
+    # Commands and settings.
+
+    def run(self, *command, input=None, check=True, timeout=20):
+        """Runs an X client (xrandr, xset, xdotool...) on this display; returns its stdout."""
+        done = subprocess.run(command, env=self.env, input=input, capture_output=True,
+                              text=True, timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {done.stderr.strip()}")
+        return done.stdout
+
+    def xrdb(self, resources):
+        """Merges X resources, e.g. "Xft.dpi: 192", for programs started later."""
+        self.run("xrdb", "-merge", input=resources)
+
+    def window_manager(self, timeout=10):
+        """Starts openbox and waits until it has taken the screen."""
+        home = os.path.join(self.work, "wm-home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        log = open(os.path.join(self.work, "openbox.log"), "wb")
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
+                              stderr=subprocess.STDOUT, start_new_session=True)
+        self._processes.append(wm)
+
+        def running():
+            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+            return "window id" in out
+
+        if not wait_for(running, timeout, 0.1):
+            raise RuntimeError("openbox did not start")
+        return wm
+
+    def monitors(self):
+        """[(name, x, y, width, height, primary)] as xrandr --listmonitors shows them."""
+        found = []
+        for line in self.run("xrandr", "--listmonitors").splitlines()[1:]:
+            match = re.match(r"\s*\d+: \+?(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", line)
+            if match:
+                primary, name, w, h, x, y = match.groups()
+                found.append((name, int(x), int(y), int(w), int(h), primary == "*"))
+        return found
+
+    def split_monitors(self, sizes):
+        """Lays monitors side by side over an Xvfb screen, the first one primary.
+
+        Xvfb has one output only, but RandR 1.5 monitors (what Qt reads as
+        screens) can be laid over it: `sizes` is [(width, height), ...] from
+        the left, e.g. [(1280, 1024), (1024, 768)] on a 2304x1024 screen.
+        The sizes in millimetres give 96 dpi; a "*" before a monitor's name
+        makes it primary.
+        """
+        x = 0
+        for index, (width, height) in enumerate(sizes):
+            name, output = ("*M0", "screen") if index == 0 else (f"M{index}", "none")
+            mm = f"{width}/{round(width * 25.4 / 96)}x{height}/{round(height * 25.4 / 96)}"
+            self.run("xrandr", "--setmonitor", name, f"{mm}+{x}+0", output)
+            x += width
+        return self.monitors()
+
+    def screen_size(self):
+        lib = _libx11()
+        dpy = self._x()
+        return lib.XDisplayWidth(dpy, 0), lib.XDisplayHeight(dpy, 0)
+
+    # Pictures.
+
+    def _x(self):
+        if self._connection is None:
+            self._connection = _libx11().XOpenDisplay(self.name.encode())
+            if not self._connection:
+                raise RuntimeError(f"cannot connect to {self.name}")
+        return self._connection
+
+    def shot(self, box=None):
+        """Screenshot of the root window, or of `box` on it, as a Shot."""
+        global _latest_shot
+        lib = _libx11()
+        dpy = self._x()
+        width, height = self.screen_size()
+        left, top, right, bottom = box or (0, 0, width, height)
+        left, top = max(0, left), max(0, top)
+        right, bottom = min(width, right), min(height, bottom)
+        if right <= left or bottom <= top:
+            raise ValueError(f"box {box} is off the {width}x{height} screen")
+        all_planes = (1 << 64) - 1
+        ximage = lib.XGetImage(dpy, lib.XDefaultRootWindow(dpy), left, top,
+                               right - left, bottom - top, all_planes, 2)  # ZPixmap
+        if not ximage:
+            lib.XSync(dpy, 0)
+            raise RuntimeError(f"XGetImage failed for {box}")
+        try:
+            xi = ximage.contents
+            if xi.bits_per_pixel != 32 or xi.byte_order != 0:
+                raise RuntimeError(f"unexpected screen format: {xi.bits_per_pixel} bpp, "
+                                   f"byte order {xi.byte_order}")
+            raw = ctypes.string_at(xi.data, xi.bytes_per_line * xi.height)
+            image = Image.frombuffer("RGB", (xi.width, xi.height), raw, "raw", "BGRX",
+                                     xi.bytes_per_line, 1).copy()
+        finally:
+            lib.XDestroyImage(ximage)
+        _latest_shot = Shot(image, left, top)
+        return _latest_shot
+
+    def wait_shot(self, condition, timeout=5.0, box=None, interval=0.05):
+        """Takes screenshots until `condition(shot)` holds; returns (held, last shot)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.shot(box)
+            if condition(shot):
+                return True, shot
+            if time.monotonic() >= deadline:
+                return False, shot
+            time.sleep(interval)
+
+    def settled(self, box=None, quiet=0.6, timeout=10.0, interval=0.05):
+        """Waits until the picture stays the same for `quiet` seconds; returns (settled, shot).
+
+        A fade changes the picture every 100 or 250 ms, so the default quiet
+        time is longer than any step.
+        """
+        deadline = time.monotonic() + timeout
+        last = self.shot(box)
+        since = time.monotonic()
+        while True:
+            time.sleep(interval)
+            shot = self.shot(box)
+            now = time.monotonic()
+            if not shot.same_as(last):
+                last, since = shot, now
+            elif now - since >= quiet:
+                return True, shot
+            if now >= deadline:
+                return False, shot
+
+    def screen_saver(self):
+        """The screen saver's state: "off", "on", "cycle" or "disabled", and idle ms."""
+        lib = _libx11()
+        xss = _libxss()
+        dpy = self._x()
+        event, error = ctypes.c_int(), ctypes.c_int()
+        if not xss.XScreenSaverQueryExtension(dpy, ctypes.byref(event), ctypes.byref(error)):
+            raise RuntimeError(f"{self.name} has no MIT-SCREEN-SAVER extension")
+        info = _XScreenSaverInfo()
+        if not xss.XScreenSaverQueryInfo(dpy, lib.XDefaultRootWindow(dpy), ctypes.byref(info)):
+            raise RuntimeError("XScreenSaverQueryInfo failed")
+        states = {0: "off", 1: "on", 2: "cycle", 3: "disabled"}
+        return states.get(info.state, str(info.state)), info.idle
+
+    # Programs.
+
+    def start(self, binary, args=(), cwd=None, env=None):
+        """Starts a program with a private home, runtime and state folder."""
+        home = tempfile.mkdtemp(prefix="home-", dir=self.work)
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
+        full_env = dict(self.env, QT_QPA_PLATFORM="xcb", HOME=home, XDG_RUNTIME_DIR=runtime,
+                        XDG_STATE_HOME=os.path.join(home, ".local", "state"),
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        full_env.update(env or {})
+        log_path = os.path.join(home, "program.log")
+        log = open(log_path, "wb")
+        process = subprocess.Popen([binary, *args], cwd=cwd or home, env=full_env, stdout=log,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        self._processes.append(process)
+        return Program(self, process, log_path)
+
+    def close(self):
+        for process in reversed(self._processes):
+            _kill(process)
+        if self._connection:
+            _libx11().XCloseDisplay(self._connection)
+            self._connection = None
+
+
+class Program:
+    """A program running on a Display."""
+
+    def __init__(self, display, process, log_path):
+        self.display = display
+        self.process = process
+        self.pid = process.pid
+        self.log_path = log_path
+        self.window_name = None
+
+    @property
+    def alive(self):
+        return self.process.poll() is None
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def find_window(self, name=None):
+        """Id of the program's visible top-level window (by name if given), or None."""
+        name = name or self.window_name
+        command = ["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)]
+        if name:
+            command += ["--name", name]
+        ids = self.display.run(*command, check=False).split()
+        return int(ids[0]) if ids else None
+
+    def window(self, name=None, timeout=20):
+        """Waits for the program's window to show; later calls look it up by the same name."""
+        if name:
+            self.window_name = name
+
+        def shown():
+            if not self.alive:
+                raise Fatal(f"the program exited ({self.process.returncode}) before "
+                            f"showing its window; log: {self.log().strip()!r}")
+            return self.find_window()
+
+        found = wait_for(shown, timeout, 0.1)
+        if not found:
+            raise Fatal(f"no visible window of the program after {timeout} s")
+        return found
+
+    def geometry(self, window=None):
+        """(x, y, width, height) of the window's outer edge on the screen, or None."""
+        window = window or self.find_window()
+        if window is None:
+            return None
+        out = self.display.run("xwininfo", "-id", str(window), check=False)
+        fields = {}
+        for key, pattern in (("x", r"Absolute upper-left X:\s+(-?\d+)"),
+                             ("y", r"Absolute upper-left Y:\s+(-?\d+)"),
+                             ("w", r"\n\s*Width:\s+(\d+)"), ("h", r"\n\s*Height:\s+(\d+)")):
+            match = re.search(pattern, out)
+            if not match:
+                return None
+            fields[key] = int(match.group(1))
+        return fields["x"], fields["y"], fields["w"], fields["h"]
+
+    def wait_geometry(self, want, timeout=5):
+        """Waits until the geometry is `want`; returns the last geometry seen."""
+        seen = [None]
+
+        def reached():
+            seen[0] = self.geometry()
+            return seen[0] == tuple(want)
+
+        wait_for(reached, timeout, 0.05)
+        return seen[0]
+
+    def _aim(self):
+        # Without a window manager nobody sets the focus: X gives the keys
+        # to the window under the pointer, so the pointer goes inside first.
+        geometry = self.geometry()
+        if geometry:
+            x, y, w, h = geometry
+            self.display.run("xdotool", "mousemove", str(x + w // 2), str(y + h - 40))
+
+    def key(self, *keys):
+        """Presses keys (xdotool names: Return, space, alt+Return...) in the window."""
+        self._aim()
+        self.display.run("xdotool", "key", *keys)
+
+    def type(self, text):
+        self._aim()
+        self.display.run("xdotool", "type", "--delay", "20", text)
+
+    def move(self, x, y):
+        """Moves the window's top-left corner to (x, y), as a user dragging it would."""
+        self.display.run("xdotool", "windowmove", "--sync", str(self.find_window()), str(x), str(y))
+
+    def wait_exit(self, timeout=5):
+        """The exit code, or None if it is still running after `timeout` s."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        _kill(self.process)
+
+
+def _start_server(command, work, log_name, timeout):
+    """Starts an X server that writes its display number to a pipe when ready."""
+    read_end, write_end = os.pipe()
+    log = open(os.path.join(work, log_name), "wb")
+    server = subprocess.Popen([c.replace("{fd}", str(write_end)) for c in command],
+                              pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT,
+                              start_new_session=True)
+    os.close(write_end)
+    log.close()
+    number = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            ready, _, _ = select.select([read_end], [], [], max(0, remaining))
+            if not ready:
+                raise RuntimeError(f"{command[0]} gave no display number in {timeout} s")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                with open(os.path.join(work, log_name), errors="replace") as f:
+                    raise RuntimeError(f"{command[0]} did not start: {f.read()[-800:]}")
+            number += chunk
+    except BaseException:
+        _kill(server)
+        raise
+    finally:
+        os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+@contextlib.contextmanager
+def xvfb(width=1280, height=1024, extra_args=(), timeout=20):
+    """An Xvfb server on a free display, killed on leaving the block.
+
+    -noreset: without it the server resets whenever its last client leaves,
+    and a program connecting just then finds it gone.
+    """
+    work = tempfile.mkdtemp(prefix="tessaran-xvfb-")
+    server, name = _start_server(
+        ["Xvfb", "-displayfd", "{fd}", "-noreset", "-nolisten", "tcp",
+         "-screen", "0", f"{width}x{height}x24", *extra_args], work, "xvfb.log", timeout)
+    display = Display(name, work)
+    try:
+        yield display
+    finally:
+        display.close()
+        _kill(server)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# The dummy driver offers outputs DUMMY0..DUMMY15 and lets xrandr give each
+# a mode of its own; monitor ranges wide enough for any mode xrandr makes.
+_XORG_CONF = """\
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual {width} {height}
+    EndSubSection
+EndSection
+"""
+
+
+def _output_modes(display, output):
+    """Names of the modes xrandr lists under an output."""
+    modes, inside = [], False
+    for line in display.run("xrandr").splitlines():
+        if not line.startswith(" "):
+            inside = line.startswith(output + " ")
+        elif inside:
+            modes.append(line.split()[0])
+    return modes
+
+
+def _add_mode(display, output, width, height):
+    """Gives an output a mode of this size; returns the mode's name.
+
+    The server already knows the common sizes (DUMMY0 lists them), so
+    --addmode finds them by name; any other size gets a mode of its own.
+    """
+    name = f"{width}x{height}"
+    if name in _output_modes(display, output):
+        return name
+    display.run("xrandr", "--addmode", output, name, check=False)
+    if name in _output_modes(display, output):
+        return name
+    # 60 Hz with simple blanking; the dummy takes any timing in its ranges.
+    name = f"e2e-{width}x{height}"
+    h_total, v_total = width + 160, height + 30
+    clock = h_total * v_total * 60 / 1e6
+    display.run("xrandr", "--newmode", name, f"{clock:.2f}",
+                str(width), str(width + 48), str(width + 80), str(h_total),
+                str(height), str(height + 3), str(height + 7), str(v_total))
+    display.run("xrandr", "--addmode", output, name)
+    return name
+
+
+@contextlib.contextmanager
+def xorg_dummy(sizes=((1280, 1024), (1024, 768)), timeout=30):
+    """Xorg with the dummy video driver, one real RandR output per monitor.
+
+    `sizes` are the monitors from the left, side by side at the top edge,
+    the first one primary. Unlike Xvfb's monitors these are outputs with
+    modes and CRTCs, as on a machine with two screens plugged in.
+
+    Runs as root (CI does): Xorg then takes -config and -logfile from any
+    path, so the config is written to a temp folder. Run by another user,
+    Xorg only accepts a config name relative to /etc/X11 and friends, and
+    this helper gives up. -seat with a name of its own keeps Xorg off the
+    virtual terminals (it opens none for a seat other than seat0).
+    """
+    if os.geteuid() != 0:
+        raise RuntimeError("xorg_dummy needs root: Xorg refuses a private -config otherwise")
+    work = tempfile.mkdtemp(prefix="tessaran-xorg-")
+    conf = os.path.join(work, "xorg.conf")
+    width = sum(w for w, _ in sizes)
+    height = max(h for _, h in sizes)
+    with open(conf, "w") as f:
+        f.write(_XORG_CONF.format(width=width, height=height))
+    server, name = _start_server(
+        ["Xorg", "-displayfd", "{fd}", "-config", conf, "-logfile", os.path.join(work, "Xorg.log"),
+         "-noreset", "-nolisten", "tcp", "-seat", f"seat-e2e-{os.getpid()}"],
+        work, "xorg.out", timeout)
+    display = Display(name, work)
+    try:
+        command = ["xrandr"]
+        x = 0
+        for index, (w, h) in enumerate(sizes):
+            output = f"DUMMY{index}"
+            mode = _add_mode(display, output, w, h)
+            command += ["--output", output, "--mode", mode, "--pos", f"{x}x0"]
+            if index == 0:
+                command.append("--primary")
+            x += w
+        display.run(*command)
+        yield display
+    finally:
+        display.close()
+        _kill(server)
+        shutil.rmtree(work, ignore_errors=True)
