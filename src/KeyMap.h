@@ -1,14 +1,14 @@
 #pragma once
 
-#include <Qt>
+#include "Commands.h"
 
-// What a key press does in the main window.
-enum class TCommand { None, Open, Select, Exit, ShowMenu, FullScreen };
+#include <Qt>
 
 enum class TMenuState { Attached, Detached };
 
-// While the menu bar is attached its shortcuts match first (key and the
-// Shift, Ctrl and Alt state exactly); every other key goes by the window's
-// own table, which ignores the modifiers that do not matter. Alt+F4 closes
-// the window in both states.
+// What a key press does, going by the command table. While the menu bar is
+// attached the menu shortcuts match first (key and the Shift, Ctrl and Alt
+// state exactly); every other key, and every key while it is detached, goes
+// by the keys the window acts on itself, which ignore the modifiers that do
+// not matter.
 TCommand KeyCommand(TMenuState menu, int key, Qt::KeyboardModifiers modifiers);

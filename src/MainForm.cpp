@@ -59,30 +59,34 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateMenus()
 {
-    auto add = [this](QMenu* menu, const QString& caption, const QString& shortcut, void (TForm1::*handler)()) {
-        QAction* action = menu->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { platform::RunHandler([this, handler] { (this->*handler)(); }); });
-        return action;
-    };
     // Shortcuts are shown in the menu but matched by keyPressEvent, which
     // knows whether the menu bar is attached and ignores auto-repeat.
-    mnFile_ = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    add(mnFile_, QStringLiteral("開く(&O)..."), QStringLiteral("Ctrl+O"), &TForm1::mnOpenClick);
-    mnFile_->addSeparator();
-    add(mnFile_, QStringLiteral("抽選(&S)"), QStringLiteral("Enter"), &TForm1::mnSelectClick);
-    mnFile_->addSeparator();
-    add(mnFile_, QStringLiteral("終了(&X)"), QStringLiteral("Alt+F4"), &TForm1::mnExitClick);
-
-    mnView_ = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    mnShowMenu_ = add(mnView_, QStringLiteral("メニューバー(&M)"), QStringLiteral("Esc"), &TForm1::mnShowMenuClick);
-    mnShowMenu_->setCheckable(true);
-    mnShowMenu_->setChecked(true);
-    mnFullScreen_ = add(mnView_, QStringLiteral("全画面表示(&F)"), QStringLiteral("Alt+Enter"), &TForm1::mnFullScreenClick);
-    mnFullScreen_->setCheckable(true);
-    mnFullScreen_->setChecked(false);
-
-    mnHelp_ = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    add(mnHelp_, QStringLiteral("バージョン情報(&A)..."), QString(), &TForm1::mnAboutClick);
+    for (const TMenu menu : {TMenu::File, TMenu::View, TMenu::Help}) {
+        QMenu* items = menuBar()->addMenu(MenuTitle(menu));
+        for (const TCommandRow& row : Commands()) {
+            if (row.menu != menu)
+                continue;
+            if (row.separatorBefore)
+                items->addSeparator();
+            const QString caption = QString::fromUtf8(row.caption);
+            const QString shortcut = ShortcutText(row);
+            QAction* action = items->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
+            action->setCheckable(row.checkable);
+            action->setChecked(row.checked);
+            const auto handler = row.handler;
+            connect(action, &QAction::triggered, this, [this, handler] { platform::RunHandler([this, handler] { (this->*handler)(); }); });
+            if (row.command == TCommand::ShowMenu)
+                mnShowMenu_ = action;
+            else if (row.command == TCommand::FullScreen)
+                mnFullScreen_ = action;
+        }
+        if (menu == TMenu::File)
+            mnFile_ = items;
+        else if (menu == TMenu::View)
+            mnView_ = items;
+        else
+            mnHelp_ = items;
+    }
 }
 
 // Made on first use: building a file dialog reads icons and the folder, which
@@ -189,36 +193,14 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
-    const TCommand command = KeyCommand(menuAttached_ ? TMenuState::Attached : TMenuState::Detached, key, modifiers);
-    if (command == TCommand::None)
+    const TCommandRow* row = FindCommand(KeyCommand(menuAttached_ ? TMenuState::Attached : TMenuState::Detached, key, modifiers));
+    if (row == nullptr)
         return false;
-    // A held draw key must not use up entries nobody has seen.
-    if (!(autoRepeat && command == TCommand::Select))
-        platform::RunHandler([this, command] { RunCommand(command); });
-    return true;
-}
-
-void TForm1::RunCommand(TCommand command)
-{
-    switch (command) {
-    case TCommand::Open:
-        mnOpenClick();
-        break;
-    case TCommand::Select:
-        mnSelectClick();
-        break;
-    case TCommand::Exit:
-        mnExitClick();
-        break;
-    case TCommand::ShowMenu:
-        mnShowMenuClick();
-        break;
-    case TCommand::FullScreen:
-        mnFullScreenClick();
-        break;
-    case TCommand::None:
-        break;
+    if (row->handler != nullptr && !(autoRepeat && row->ignoreAutoRepeat)) {
+        const auto handler = row->handler;
+        platform::RunHandler([this, handler] { (this->*handler)(); });
     }
+    return true;
 }
 
 void TForm1::mnOpenClick()

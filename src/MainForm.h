@@ -69,7 +69,6 @@ private:
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
-    void RunCommand(TCommand command);
     void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
 

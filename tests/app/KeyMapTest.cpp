@@ -35,6 +35,20 @@ TEST(KeyMap, SameNetEffectWithAndWithoutTheMenuBar)
         {"Alt+F4", Qt::Key_F4, Alt, TCommand::Exit},
         {"F4", Qt::Key_F4, {}, TCommand::None},
         {"A", Qt::Key_A, {}, TCommand::None},
+        {"Page Down", Qt::Key_PageDown, {}, TCommand::Select},
+        {"Shift+Page Down", Qt::Key_PageDown, Shift, TCommand::Select},
+        {"Right", Qt::Key_Right, {}, TCommand::Select},
+        {"Down", Qt::Key_Down, {}, TCommand::Select},
+        {"Shift+Down", Qt::Key_Down, Shift, TCommand::Select},
+        {"keypad Down", Qt::Key_Down, Qt::KeypadModifier, TCommand::Select},
+        {"Ctrl+Page Down", Qt::Key_PageDown, Ctrl, TCommand::None},
+        {"Alt+Page Down", Qt::Key_PageDown, Alt, TCommand::None},
+        {"Alt+Right", Qt::Key_Right, Alt, TCommand::None},
+        {"Page Up", Qt::Key_PageUp, {}, TCommand::Previous},
+        {"Shift+Page Up", Qt::Key_PageUp, Shift, TCommand::Previous},
+        {"Left", Qt::Key_Left, {}, TCommand::Previous},
+        {"Up", Qt::Key_Up, {}, TCommand::Previous},
+        {"Ctrl+Left", Qt::Key_Left, Ctrl, TCommand::None},
     };
     for (const TMenuState menu : {TMenuState::Attached, TMenuState::Detached}) {
         for (const Row& row : rows) {
