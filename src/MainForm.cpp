@@ -73,8 +73,7 @@ void TForm1::CreateMenus()
             QAction* action = items->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
             action->setCheckable(row.checkable);
             action->setChecked(row.checked);
-            const auto handler = row.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { platform::RunHandler([this, handler] { (this->*handler)(); }); });
+            connect(action, &QAction::triggered, this, [this, handler = row.handler] { Run(handler); });
             if (row.command == TCommand::ShowMenu)
                 mnShowMenu_ = action;
             else if (row.command == TCommand::FullScreen)
@@ -196,11 +195,15 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepe
     const TCommandRow* row = FindCommand(KeyCommand(menuAttached_ ? TMenuState::Attached : TMenuState::Detached, key, modifiers));
     if (row == nullptr)
         return false;
-    if (row->handler != nullptr && !(autoRepeat && row->ignoreAutoRepeat)) {
-        const auto handler = row->handler;
-        platform::RunHandler([this, handler] { (this->*handler)(); });
-    }
+    if (row->handler != nullptr && !(autoRepeat && row->ignoreAutoRepeat))
+        Run(row->handler);
     return true;
+}
+
+// Menu items and keys alike: an error ends the handler and is shown in a box.
+void TForm1::Run(void (TForm1::*handler)())
+{
+    platform::RunHandler([this, handler] { (this->*handler)(); });
 }
 
 void TForm1::mnOpenClick()

@@ -69,6 +69,7 @@ private:
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
+    void Run(void (TForm1::*handler)());
     void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
 
