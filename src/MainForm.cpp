@@ -249,6 +249,8 @@ void TForm1::mnFullScreenClick()
 {
     fullScreen_ = !fullScreen_;
     mnFullScreen_->setChecked(fullScreen_);
+    // Before the window changes, so an error there leaves both in step.
+    screenSaver_.SetInhibited(fullScreen_, QStringLiteral("抽選を全画面で表示中"));
     if (fullScreen_) {
         saved_ = geometry();
         Recreate(windowFlags() | Qt::FramelessWindowHint);

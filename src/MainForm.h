@@ -2,6 +2,7 @@
 
 #include "KeyMap.h"
 #include "platform/Bitmap.h"
+#include "platform/ScreenSaver.h"
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
 
@@ -87,4 +88,6 @@ private:
     bool menuAttached_ = true;
     bool fullScreen_ = false;
     QRect saved_; // the window's client rectangle while full screen is on
+    // Held while full screen is on; given back on the way out, too.
+    platform::TScreenSaverInhibitor screenSaver_;
 };

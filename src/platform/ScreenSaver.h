@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QDBusPendingCallWatcher;
+
+namespace platform {
+
+// Keeps the display from blanking or locking while held: the X server's
+// screen saver (and with it DPMS) is suspended, and the desktop session's
+// idle inhibition is taken over D-Bus where the session offers it. Whatever
+// is missing (no X server, no extension, no bus, no service) is skipped
+// without a word. Never blocks the window waiting for the bus.
+class TScreenSaverInhibitor : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TScreenSaverInhibitor(QObject* parent = nullptr);
+    // Releases what is held; waits for the session bus a bounded moment at most.
+    ~TScreenSaverInhibitor() override;
+
+    // Both are idempotent: a second Inhibit or Release does nothing.
+    void Inhibit(const QString& reason);
+    void Release();
+    void SetInhibited(bool inhibited, const QString& reason)
+    {
+        if (inhibited)
+            Inhibit(reason);
+        else
+            Release();
+    }
+
+    bool Inhibited() const { return inhibited_; }
+    // Whether the X server's saver is suspended by us right now.
+    bool XSuspended() const { return xSuspended_; }
+
+    // How long a call to the session bus may take before it counts as failed.
+    static constexpr int BusTimeout = 3000;
+
+private:
+    void SuspendX(bool suspend);
+    void OnInhibitReply(QDBusPendingCallWatcher* watcher);
+    void UnInhibit(quint32 cookie, int pathIndex, bool wait);
+
+    bool inhibited_ = false;
+    bool xSuspended_ = false;
+    // The Inhibit call whose cookie we still want; null once released.
+    QDBusPendingCallWatcher* pending_ = nullptr;
+    bool haveCookie_ = false;
+    quint32 cookie_ = 0;
+    int cookiePath_ = 0; // which of the object paths gave the cookie
+};
+
+} // namespace platform
