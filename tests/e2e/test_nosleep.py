@@ -1,227 +1,124 @@
 #!/usr/bin/env python3
 """Full screen keeps the display awake, for real.
 
-On a private Xvfb server whose screen saver is set to two seconds, and a
-private session bus (run this under dbus-run-session) with a stand-in screen
-saver service: windowed, the saver comes on; full screen, it stays off and
-the session's idle inhibition is taken; full screen off, the inhibition is
-given back and the saver comes on again; quitting while full screen gives
-the inhibition back; a killed program leaves no saver suspended behind.
-
-Usage: test_nosleep.py path/to/tessaran path/to/screensaver_standin
+The X server's screen saver is set to two seconds, and a private session bus
+runs a stand-in screen saver service that prints the calls it gets
+(TESSARAN_SCREENSAVER_STANDIN names it). Windowed, the saver comes on; full
+screen, it stays off and the session's idle inhibition is taken; full screen
+off, the inhibition is given back and the saver comes on again; quitting
+while full screen gives the inhibition back; a program killed while full
+screen leaves no suspended saver behind.
 """
 
-import ctypes
 import os
-import shutil
+import select
 import signal
 import subprocess
-import sys
-import tempfile
 import time
+
+import tessaran_e2e as e2e
 
 SAVER_SECONDS = 2
 WAIT = SAVER_SECONDS + 2  # past the saver's timeout, with room to spare
-SCREEN_OFF, SCREEN_ON = 0, 1
-
-failures = 0
 
 
-def check(ok, what):
-    global failures
-    print(("PASS: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures += 1
+class SessionBus:
+    """A private dbus-daemon and the stand-in service on it."""
 
+    def __init__(self, work):
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                        "--print-address=1"], stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+        self.address = self.daemon.stdout.readline().decode().strip()
+        if not self.address:
+            raise e2e.Fatal("dbus-daemon gave no address")
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        self.standin = subprocess.Popen([os.environ["TESSARAN_SCREENSAVER_STANDIN"]], env=env,
+                                        stdout=subprocess.PIPE, start_new_session=True)
+        self._buffer = b""
+        if self.calls(1, 10) != ["ready"]:
+            raise e2e.Fatal("the stand-in screen saver service did not start")
 
-class SaverInfo(ctypes.Structure):
-    _fields_ = [("window", ctypes.c_ulong), ("state", ctypes.c_int), ("kind", ctypes.c_int),
-                ("til_or_since", ctypes.c_ulong), ("idle", ctypes.c_ulong), ("event_mask", ctypes.c_ulong)]
-
-
-class Saver:
-    """XScreenSaverQueryInfo on the test's own connection to the server."""
-
-    def __init__(self, display):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.xss = ctypes.CDLL("libXss.so.1")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xss.XScreenSaverAllocInfo.restype = ctypes.POINTER(SaverInfo)
-        self.xss.XScreenSaverQueryInfo.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(SaverInfo)]
-        self.dpy = self.x.XOpenDisplay(display.encode())
-        if not self.dpy:
-            raise RuntimeError("cannot open display " + display)
-        self.info = self.xss.XScreenSaverAllocInfo()
-
-    def state(self):
-        if not self.xss.XScreenSaverQueryInfo(self.dpy, self.x.XDefaultRootWindow(self.dpy), self.info):
-            raise RuntimeError("no MIT-SCREEN-SAVER extension")
-        return self.info.contents.state
+    def calls(self, count, timeout=5):
+        """The calls seen since the last look, once `count` came or time ran out."""
+        pipe = self.standin.stdout.fileno()
+        deadline = time.monotonic() + timeout
+        while self._buffer.count(b"\n") < count:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([pipe], [], [], remaining)[0]:
+                break
+            chunk = os.read(pipe, 4096)
+            if not chunk:
+                break
+            self._buffer += chunk
+        done, _, self._buffer = self._buffer.rpartition(b"\n")
+        return done.decode().split("\n") if done else []
 
     def close(self):
-        self.x.XCloseDisplay(self.dpy)
+        for process in (self.standin, self.daemon):
+            e2e._kill(process)
 
 
-def start_xvfb(work):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                             "-screen", "0", "1280x1024x24"], pass_fds=[write],
-                            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xvfb.log"), "w"))
-    os.close(write)
-    with os.fdopen(read) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        xvfb.kill()
-        raise RuntimeError("Xvfb gave no display number")
-    return xvfb, ":" + number
+def cookie(call):
+    """"Inhibit tessaran|reason 7001" -> "7001"."""
+    return call.rsplit(" ", 1)[-1]
 
 
-class StandIn:
-    """The stand-in screen saver service; its calls come as lines on stdout."""
-
-    def __init__(self, path):
-        self.process = subprocess.Popen([path], stdout=subprocess.PIPE)
-        self.fd = self.process.stdout.fileno()
-        os.set_blocking(self.fd, False)
-        self.buffer = ""
-        if self.lines(1, 10) != ["ready"]:
-            raise RuntimeError("stand-in service did not start")
-
-    def lines(self, count, seconds):
-        """The calls seen, once `count` came or `seconds` passed."""
-        deadline = time.monotonic() + seconds
-        while self.buffer.count("\n") < count and time.monotonic() < deadline:
-            try:
-                chunk = os.read(self.fd, 4096)
-            except BlockingIOError:
-                chunk = b""
-            if chunk:
-                self.buffer += chunk.decode()
-            else:
-                time.sleep(0.05)
-        done, _, self.buffer = self.buffer.rpartition("\n")
-        return done.split("\n") if done else []
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
-
-
-def cookie(line):
-    return line.rsplit(" ", 1)[-1]
-
-
-def main():
-    app, standin_path = (os.path.abspath(p) for p in sys.argv[1:3])
-    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
-        print("FAIL: no session bus; run under dbus-run-session")
-        return 1
-    missing = [tool for tool in ("Xvfb", "xdotool", "xset") if shutil.which(tool) is None]
-    if missing:
-        print("FAIL: missing tools: " + " ".join(missing))
-        return 1
-
-    work = tempfile.mkdtemp(prefix="tessaran-nosleep.")
-    xvfb = standin = program = saver = None
-    try:
-        xvfb, display = start_xvfb(work)
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=work)
-        env.pop("WAYLAND_DISPLAY", None)
-        subprocess.run(["xset", "s", str(SAVER_SECONDS), "0"], env=env, check=True)
-        saver = Saver(display)
-        standin = StandIn(standin_path)
-
-        def run_program():
-            with open(os.path.join(work, "data.csv"), "wb") as data:
-                data.write("A001,開発部,佐藤花子,特別賞\r\n".encode("cp932"))
-            log = open(os.path.join(work, "app.log"), "a")
-            process = subprocess.Popen([app], cwd=work, env=env, stdout=log, stderr=log)
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline:
-                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tessaran$"],
-                                       env=env, capture_output=True, text=True).stdout.split()
-                if found:
-                    return process, found[0]
-                if process.poll() is not None:
-                    break
-                time.sleep(0.1)
-            raise RuntimeError("no Tessaran window")
-
-        def key(window, keys):
-            # No window manager: keys go to the window under the pointer.
-            subprocess.run(["xdotool", "mousemove", "--window", window, "100", "100"], env=env, check=True)
-            subprocess.run(["xdotool", "key", keys], env=env, check=True)
-
-        program, window = run_program()
-
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_ON, "windowed: the screen saver comes on")
-
-        key(window, "alt+Return")
-        calls = standin.lines(1, 5)
-        check(len(calls) == 1 and calls[0].startswith("Inhibit "), "full screen: one Inhibit (%s)" % calls)
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_OFF, "full screen: the screen saver stays off past its timeout")
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_OFF, "full screen: and still off after twice that")
-
-        key(window, "alt+Return")
-        released = standin.lines(1, 5)
-        check(calls[:1] and released == ["UnInhibit " + cookie(calls[0])],
-              "full screen off: UnInhibit with that cookie (%s)" % released)
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_ON, "full screen off: the screen saver comes on again")
-
-        key(window, "alt+Return")
-        calls = standin.lines(1, 5)
-        check(len(calls) == 1 and calls[0].startswith("Inhibit "), "full screen again: Inhibit (%s)" % calls)
-        key(window, "alt+F4")
+def run(t, args):
+    with e2e.xvfb(1280, 1024) as x:
+        bus = SessionBus(t.work_dir())
         try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            pass
-        check(program.poll() is not None, "Alt+F4 quits")
-        released = standin.lines(1, 5)
-        check(calls[:1] and released == ["UnInhibit " + cookie(calls[0])],
-              "quitting while full screen: UnInhibit with that cookie (%s)" % released)
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_ON, "after quitting: the screen saver comes on")
+            x.run("xset", "s", str(SAVER_SECONDS), "0")
+            data = t.work_dir("run")
+            with open(os.path.join(data, "data.csv"), "wb") as f:
+                f.write("A001,開発部,佐藤花子,特別賞\r\n".encode("cp932"))
+            env = {"DBUS_SESSION_BUS_ADDRESS": bus.address}
 
-        # A program that dies while full screen leaves no suspension behind:
-        # the server drops it with the connection.
-        program, window = run_program()
-        key(window, "alt+Return")
-        check(len(standin.lines(1, 5)) == 1, "restarted, full screen: Inhibit")
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_OFF, "restarted, full screen: the screen saver stays off")
-        program.send_signal(signal.SIGKILL)
-        program.wait()
-        time.sleep(WAIT)
-        check(saver.state() == SCREEN_ON, "killed while full screen: the screen saver comes on")
-    except Exception as error:  # noqa: BLE001 - any setup failure is a test failure
-        check(False, "stopped: %s" % error)
-    finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        if standin is not None:
-            standin.stop()
-        if saver is not None:
-            saver.close()
-        if xvfb is not None:
-            xvfb.terminate()
-            xvfb.wait()
-        if failures:
-            print("work folder kept: " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    print("nosleep: %s" % ("%d check(s) FAILED" % failures if failures else "all checks passed"))
-    return 1 if failures else 0
+            app = x.start(args.binary, cwd=data, env=env)
+            app.window(name="^Tessaran$")
+            time.sleep(WAIT)
+            t.check(x.screen_saver()[0] == "on", f"windowed: the screen saver comes on {x.screen_saver()}")
+
+            app.key("alt+Return")
+            on = bus.calls(1)
+            t.check(len(on) == 1 and on[0].startswith("Inhibit "), f"full screen: one Inhibit {on}")
+            for seconds in (WAIT, 2 * WAIT):
+                time.sleep(WAIT)
+                t.check(x.screen_saver()[0] == "off",
+                        f"full screen: the screen saver still off after {seconds} s {x.screen_saver()}")
+
+            app.key("alt+Return")
+            off = bus.calls(1)
+            t.check(on[:1] and off == [f"UnInhibit {cookie(on[0])}"], f"full screen off: UnInhibit with that cookie {off}")
+            time.sleep(WAIT)
+            t.check(x.screen_saver()[0] == "on", f"full screen off: the screen saver comes on again {x.screen_saver()}")
+
+            app.key("alt+Return")
+            on = bus.calls(1)
+            t.check(len(on) == 1, f"full screen again: Inhibit {on}")
+            app.key("alt+F4")
+            t.check(app.wait_exit(10) == 0, "Alt+F4 quits")
+            off = bus.calls(1)
+            t.check(on[:1] and off == [f"UnInhibit {cookie(on[0])}"],
+                    f"quitting while full screen: UnInhibit with that cookie {off}")
+            time.sleep(WAIT)
+            t.check(x.screen_saver()[0] == "on", f"after quitting: the screen saver comes on {x.screen_saver()}")
+
+            # Killed while full screen: the server drops the suspension with
+            # the connection, so the display is not kept awake for good.
+            app = x.start(args.binary, cwd=data, env=env)
+            app.window(name="^Tessaran$")
+            app.key("alt+Return")
+            t.check(len(bus.calls(1)) == 1, "restarted, full screen: Inhibit")
+            time.sleep(WAIT)
+            t.check(x.screen_saver()[0] == "off", "restarted, full screen: the screen saver stays off")
+            app.process.send_signal(signal.SIGKILL)
+            app.wait_exit()
+            time.sleep(WAIT)
+            t.check(x.screen_saver()[0] == "on", f"killed while full screen: the screen saver comes on {x.screen_saver()}")
+        finally:
+            bus.close()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e.main(run)
