@@ -166,10 +166,16 @@ void TForm1::moveEvent(QMoveEvent* event)
         resize(InitialOuterSize - frame);
 }
 
-// Loads "data.csv" once, when the window is first shown. Reloading at later
-// shows would put entries already drawn back into the pool mid-draw.
+// Loads "data.csv", or the file named at start, once, when the window is
+// first shown. Reloading at later shows would put entries already drawn back
+// into the pool mid-draw.
 void TForm1::FormShow()
 {
+    // A file asked for by name is read even if missing, so the box says why nothing loaded.
+    if (startFile_) {
+        LoadEntries(QFile::encodeName(*startFile_).toStdString());
+        return;
+    }
     const QFileInfo info(QString::fromLatin1(DefaultDataFile));
     if (info.exists() && !info.isDir())
         LoadEntries(DefaultDataFile);

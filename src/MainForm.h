@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QString>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -39,6 +41,9 @@ public:
     void LoadEntries(const std::string& fileName) { Sequence.LoadEntries(fileName); }
     bool ShowNextField() { return Sequence.ShowNextField(); }
     int Step() const { return Sequence.Step; }
+
+    // A data file named at start, loaded when first shown in place of "data.csv".
+    void SetStartFile(const QString& fileName) { startFile_ = fileName; }
 
     void mnOpenClick();
     void mnSelectClick();
@@ -87,4 +92,5 @@ private:
     bool menuAttached_ = true;
     bool fullScreen_ = false;
     QRect saved_; // the window's client rectangle while full screen is on
+    std::optional<QString> startFile_;
 };

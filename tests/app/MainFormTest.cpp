@@ -122,6 +122,35 @@ TEST_F(MainFormTest, AutoLoadWhenFirstShown)
     }
 }
 
+TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
+{
+    dir.Write("data.csv", "d1\nd2\n");
+    const std::string other = dir.Write("other.csv", "o1\no2\no3\n");
+    std::filesystem::create_directory(dir.Path("sub"));
+    dir.Write("sub/list.csv", "s1\n");
+    struct Case {
+        QString file;
+        long long entries;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {QString::fromStdString(other), 3, {}},
+        {QStringLiteral("sub/list.csv"), 1, {}}, // relative to the folder at start
+        {QStringLiteral("missing.csv"), 0, {QStringLiteral("ファイル missing.csv は開けません.")}},
+        {QStringLiteral("sub"), 0, {QStringLiteral("ファイル sub は開けません.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        errors.clear();
+        TForm1 form;
+        form.SetStartFile(c.file);
+        form.show();
+        EXPECT_EQ(form.Pool.Entries.Count(), c.entries); // "data.csv" is not looked at
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path("")).chopped(1));
+    }
+}
+
 TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
 {
     const std::string path = dir.Write("data.csv", "a\nb\n");
