@@ -14,6 +14,7 @@
 class QAction;
 class QFileDialog;
 class QMenu;
+class QMimeData;
 
 namespace platform {
 class TTimer;
@@ -24,6 +25,10 @@ class StageView;
 
 // The About box's text: title, credit, an empty line and the date.
 QString AboutText();
+
+// The file a drag brings, if it is one we can open: the first of its URLs,
+// when that is a local file and not a folder.
+std::optional<QString> DroppedFile(const QMimeData* data);
 
 // The one window: the stage, its menu, keys and commands.
 class TForm1 : public QMainWindow {
@@ -46,6 +51,8 @@ public:
     void SetStartFile(const QString& fileName) { startFile_ = fileName; }
 
     void mnOpenClick();
+    // Loads a data file chosen by the presenter, as the open dialog does.
+    void OpenFile(const QString& fileName);
     void mnSelectClick();
     void mnExitClick();
     void mnShowMenuClick();
@@ -69,6 +76,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
