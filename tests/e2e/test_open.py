@@ -90,6 +90,9 @@ def draws_field0(t, x, stage, label):
 
 
 def typed_path(t, x, app, stage, label, path, delay, wait_list):
+    # The dialog starts in the current folder, so a relative path is read from there.
+    folder = os.path.dirname(os.path.join(os.readlink(f"/proc/{app.pid}/cwd"), path))
+    folder = os.path.normpath(folder)
     open_dialog(t, x, app, label)
     x.run("xdotool", "type", "--delay", str(delay), path)
     if wait_list:
@@ -99,6 +102,8 @@ def typed_path(t, x, app, stage, label, path, delay, wait_list):
     closed = e2e.wait_for(lambda: not others(x, app), 3)
     t.check(closed, f"{label}: Enter closes the dialog and leaves no window behind "
                     f"({others(x, app)})")
+    moved = e2e.wait_for(lambda: os.readlink(f"/proc/{app.pid}/cwd") == folder, 3)
+    t.check(moved, f"{label}: the file's folder becomes the current folder")
     # A folder that finishes loading after Enter must not bring the list back.
     time.sleep(1.5)
     left = others(x, app)
