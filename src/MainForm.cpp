@@ -5,17 +5,23 @@
 #include "presentation/StageView.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -23,7 +29,44 @@ constexpr QPoint InitialPosition(192, 107);
 constexpr QSize InitialOuterSize(654, 565);
 const char* const DefaultDataFile = "data.csv";
 
+// The dialog's name box keeps every key but Esc for itself, so when Enter
+// accepts the dialog its completer never learns of it: the completion list, a
+// window of its own, stays over the stage and takes the keyboard, and it pops
+// up again when the folder being typed has finished loading. Unhooking the
+// completer hides the list and stops both; the box hooks it back on focus.
+void UnhookCompleters(const QWidget* dialog)
+{
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        if (QCompleter* completer = edit->completer()) {
+            // Hide first: closing the list gives the box focus, which hooks it up again.
+            completer->popup()->hide();
+            completer->setWidget(nullptr);
+        }
+    }
+}
+
+void HookCompleters(const QWidget* dialog)
+{
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        if (QCompleter* completer = edit->completer())
+            completer->setWidget(edit);
+    }
+}
+
 } // namespace
+
+std::optional<QString> DroppedFile(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.constFirst().toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
 
 QString AboutText()
 {
@@ -38,6 +81,7 @@ TForm1::TForm1(QWidget* parent)
       view_(new presentation::StageView(this))
 {
     setWindowTitle(QStringLiteral("Tessaran"));
+    setAcceptDrops(true);
     setCentralWidget(view_);
     view_->setFont(platform::WindowFont());
     view_->setFocus();
@@ -108,6 +152,7 @@ void TForm1::CreateOpenDialog()
     dlgOpen_->setDefaultSuffix(QString());
     dlgOpen_->setSizeGripEnabled(true);
     dlgOpen_->setDirectory(QDir::current());
+    connect(dlgOpen_, &QDialog::finished, this, [this] { UnhookCompleters(dlgOpen_); });
 }
 
 void TForm1::PlaceWindow()
@@ -166,10 +211,16 @@ void TForm1::moveEvent(QMoveEvent* event)
         resize(InitialOuterSize - frame);
 }
 
-// Loads "data.csv" once, when the window is first shown. Reloading at later
-// shows would put entries already drawn back into the pool mid-draw.
+// Loads "data.csv", or the file named at start, once, when the window is
+// first shown. Reloading at later shows would put entries already drawn back
+// into the pool mid-draw.
 void TForm1::FormShow()
 {
+    // A file asked for by name is read even if missing, so the box says why nothing loaded.
+    if (startFile_) {
+        LoadEntries(QFile::encodeName(*startFile_).toStdString());
+        return;
+    }
     const QFileInfo info(QString::fromLatin1(DefaultDataFile));
     if (info.exists() && !info.isDir())
         LoadEntries(DefaultDataFile);
@@ -216,13 +267,63 @@ void TForm1::mnOpenClick()
         const QSize size = dialog->size().expandedTo(dialog->sizeHint());
         dialog->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 3);
     }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    HookCompleters(dialog);
+    const int result = dialog->exec();
+    // The keys go to the stage again, whichever window had them last.
+    activateWindow();
+    view_->setFocus();
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
-    QDir::setCurrent(QFileInfo(path).absolutePath());
-    dialog->setDirectory(QFileInfo(path).absolutePath());
+    OpenFile(dialog->selectedFiles().constFirst());
+}
+
+// The file's folder becomes the current one, so a later full-screen switch or
+// the dialog starts there.
+void TForm1::OpenFile(const QString& fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir::setCurrent(folder);
+    QFileDialog* dialog = OpenDialog();
+    dialog->setDirectory(folder);
     dialog->selectFile(path);
     LoadEntries(QFile::encodeName(path).toStdString());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Loaded once the drop is over: an error box inside it would keep the
+    // file manager waiting for the drop to finish.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = *file] {
+            activateWindow();
+            view_->setFocus();
+            platform::RunHandler([this, &path] { OpenFile(path); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::mnSelectClick()

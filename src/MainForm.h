@@ -8,11 +8,14 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QString>
+#include <optional>
 #include <string>
 
 class QAction;
 class QFileDialog;
 class QMenu;
+class QMimeData;
 
 namespace platform {
 class TTimer;
@@ -23,6 +26,10 @@ class StageView;
 
 // The About box's text: title, credit, an empty line and the date.
 QString AboutText();
+
+// The file a drag brings, if it is one we can open: the first of its URLs,
+// when that is a local file and not a folder.
+std::optional<QString> DroppedFile(const QMimeData* data);
 
 // The one window: the stage, its menu, keys and commands.
 class TForm1 : public QMainWindow {
@@ -41,7 +48,12 @@ public:
     bool ShowNextField() { return Sequence.ShowNextField(); }
     int Step() const { return Sequence.Step; }
 
+    // A data file named at start, loaded when first shown in place of "data.csv".
+    void SetStartFile(const QString& fileName) { startFile_ = fileName; }
+
     void mnOpenClick();
+    // Loads a data file chosen by the presenter, as the open dialog does.
+    void OpenFile(const QString& fileName);
     void mnSelectClick();
     void mnExitClick();
     void mnShowMenuClick();
@@ -65,6 +77,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateMenus();
@@ -90,4 +105,5 @@ private:
     QRect saved_; // the window's client rectangle while full screen is on
     // Held while full screen is on; given back on the way out, too.
     platform::TScreenSaverInhibitor screenSaver_;
+    std::optional<QString> startFile_;
 };

@@ -1,15 +1,32 @@
+#include "CommandLine.h"
 #include "MainForm.h"
 
 #include "platform/ErrorHandler.h"
 #include "pool/Errors.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Parsed before the application object, which needs a display: --help
+    // and a mistyped option must answer on a console without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.ExitCode) {
+        std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
+        return *commandLine.ExitCode;
+    }
+
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(ProgramVersion());
     try {
         TForm1 form;
+        if (commandLine.FileName)
+            form.SetStartFile(*commandLine.FileName);
         form.show();
         app.exec();
     } catch (const pool::Error& error) {

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -20,6 +23,7 @@
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -119,6 +123,35 @@ TEST_F(MainFormTest, AutoLoadWhenFirstShown)
         form.show();
         EXPECT_EQ(form.Pool.Entries.Count(), c.entries);
         EXPECT_EQ(errors, c.errors);
+    }
+}
+
+TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
+{
+    dir.Write("data.csv", "d1\nd2\n");
+    const std::string other = dir.Write("other.csv", "o1\no2\no3\n");
+    std::filesystem::create_directory(dir.Path("sub"));
+    dir.Write("sub/list.csv", "s1\n");
+    struct Case {
+        QString file;
+        long long entries;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {QString::fromStdString(other), 3, {}},
+        {QStringLiteral("sub/list.csv"), 1, {}}, // relative to the folder at start
+        {QStringLiteral("missing.csv"), 0, {QStringLiteral("ファイル missing.csv は開けません.")}},
+        {QStringLiteral("sub"), 0, {QStringLiteral("ファイル sub は開けません.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        errors.clear();
+        TForm1 form;
+        form.SetStartFile(c.file);
+        form.show();
+        EXPECT_EQ(form.Pool.Entries.Count(), c.entries); // "data.csv" is not looked at
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path("")).chopped(1));
     }
 }
 
@@ -239,4 +272,65 @@ TEST_F(MainFormTest, OpenDialogSettings)
     EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("CSV ファイル (*.csv)"));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
     EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+}
+
+TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
+{
+    std::filesystem::create_directory(dir.Path("sub"));
+    const QString first = QString::fromStdString(dir.Write("sub/first.csv", "a\nb\n"));
+    const QString second = QString::fromStdString(dir.Write("second.csv", "1\n2\n3\n4\n5\n"));
+    const QString missing = QString::fromStdString(dir.Path("sub/missing.csv"));
+    const QString sub = QString::fromStdString(dir.Path("sub"));
+    const QString here = QDir::currentPath();
+    auto urls = [](std::initializer_list<QUrl> list) {
+        auto* data = new QMimeData;
+        data->setUrls(QList<QUrl>(list));
+        return data;
+    };
+    struct Case {
+        const char* name;
+        QMimeData* data;
+        bool accepted;
+        long long entries;
+        QString folder; // the current folder afterwards
+        QStringList errors;
+    };
+    auto* text = new QMimeData;
+    text->setText(first);
+    const Case cases[] = {
+        {"a local file", urls({QUrl::fromLocalFile(first)}), true, 2, sub, {}},
+        {"several files: the first", urls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}), true, 2, sub, {}},
+        {"a web address", urls({QUrl(QStringLiteral("https://example.org/list.csv"))}), false, 0, here, {}},
+        {"a web address first", urls({QUrl(QStringLiteral("https://example.org/list.csv")), QUrl::fromLocalFile(first)}), false, 0, here, {}},
+        {"a folder", urls({QUrl::fromLocalFile(sub)}), false, 0, here, {}},
+        {"text only", text, false, 0, here, {}},
+        {"a missing file", urls({QUrl::fromLocalFile(missing)}), true, 0, sub, {QStringLiteral("ファイル %1 は開けません.").arg(missing)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QMimeData> data(c.data);
+        QDir::setCurrent(here);
+        errors.clear();
+        TForm1 form;
+        form.show();
+        Settle();
+        const QPoint inside = form.View()->geometry().center();
+        QDragEnterEvent enter(inside, Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        QDragMoveEvent move(inside, Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted);
+        QDropEvent drop(QPointF(inside), Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        Settle();
+        EXPECT_EQ(form.Pool.Entries.Count(), c.entries);
+        EXPECT_EQ(QDir::currentPath(), c.folder);
+        EXPECT_EQ(errors, c.errors);
+        if (c.accepted) {
+            EXPECT_EQ(form.OpenDialog()->directory().absolutePath(), c.folder); // the dialog follows
+        }
+    }
+    QDir::setCurrent(here);
 }

@@ -1,0 +1,90 @@
+#include "CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+// Options that QApplication takes out of the arguments itself. Ours has to
+// know them, or "-platform offscreen" would count as an unknown option and a
+// data file.
+const char* const QtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowicon", "icon", "qwindowtitle", "title", "session", "display", "name", "style",
+    "stylesheet", "qmljsdebugger", "dialogs", "fontengine",
+};
+const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
+
+// The parser names the program after the application object, which may not
+// exist yet; the first line is ours.
+QString Usage(const QCommandLineParser& parser, const QString& name)
+{
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: %1 [options] [FILE]").arg(name) + text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
+} // namespace
+
+QString ProgramVersion()
+{
+    return QStringLiteral(TESSARAN_VERSION);
+}
+
+TCommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    // Qt's options are single-dash words; "-platform" is not -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("抽選会のための抽選プログラム"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("起動時に読み込むデータ ファイル (省略時は data.csv)"),
+                                 QStringLiteral("[FILE]"));
+
+    // The program's own options; a new one goes here and is handled below.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("使い方を表示して終了します"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("バージョンを表示して終了します"));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    for (const char* name : QtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : QtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    TCommandLine result;
+    const QString name = arguments.isEmpty() ? QStringLiteral("tessaran") : QFileInfo(arguments.constFirst()).fileName();
+    auto fail = [&](const QString& message) {
+        result.Error = name + QStringLiteral(": ") + message + QLatin1Char('\n') + Usage(parser, name);
+        result.ExitCode = 2;
+        return result;
+    };
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return fail(QStringLiteral("オプション %1 は使えません").arg(unknown.constFirst()));
+        return fail(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        result.Output = Usage(parser, name);
+        result.ExitCode = 0;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.Output = QStringLiteral("Tessaran %1\n").arg(ProgramVersion());
+        result.ExitCode = 0;
+        return result;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return fail(QStringLiteral("ファイルは一つだけ指定してください"));
+    if (!files.isEmpty())
+        result.FileName = files.constFirst();
+    return result;
+}
