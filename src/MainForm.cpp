@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
@@ -22,6 +23,8 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -92,6 +95,7 @@ TForm1::TForm1(QWidget* parent)
     Sequence.ClientSize = [this] { return ClientSize(); };
     Sequence.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
     view_->OnResize = [this] { FormResize(); };
+    Sequence.OnEntryDrawn = [this] { RecordDrawn(); };
 
     Stage.SetFont(platform::WindowFont());
     Sequence.ClearStage();
@@ -211,11 +215,50 @@ void TForm1::moveEvent(QMoveEvent* event)
         resize(InitialOuterSize - frame);
 }
 
+void TForm1::LoadEntries(const std::string& fileName)
+{
+    Record.Stop();
+    Sequence.LoadEntries(fileName);
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(fileName, error);
+    Record.Start({(error ? std::filesystem::path(fileName) : path.lexically_normal()).string(), Pool.FileSize,
+        Pool.Fingerprint.Hex()});
+}
+
+void TForm1::ResumeDraw(const std::string& recordPath)
+{
+    Record.Stop();
+    const std::string path = recordPath.empty() ? record::NewestRecord(record::RecordsFolder()) : recordPath;
+    if (path.empty())
+        throw record::RecordError(record::NoRecordMessage());
+    const record::TRecord drawn = record::ReadRecord(path);
+    try {
+        Sequence.LoadEntries(drawn.Source.DataFile);
+    } catch (const pool::FileOpenError&) {
+        throw record::RecordError(record::DataFileMissingMessage(drawn.Source.DataFile));
+    }
+    record::TakeOutDrawn(Pool, drawn);
+    Record.Continue(path, drawn);
+}
+
+// The fields as the audience sees them, before the first one fades in.
+void TForm1::RecordDrawn()
+{
+    std::vector<std::string> shown;
+    const long long count = std::min<long long>(Pool.Fields.Count(), presentation::ShownFields);
+    for (long long i = 0; i < count; ++i)
+        shown.push_back(platform::DecodeBytes(Pool.Fields.At(i), Pool.FieldsEncoding).toStdString());
+    Record.Append(Pool.DrawnLine, shown);
+}
+
 // Loads "data.csv", or the file named at start, once, when the window is
 // first shown. Reloading at later shows would put entries already drawn back
-// into the pool mid-draw.
+// into the pool mid-draw. A draw that cannot be resumed is reported and the
+// program starts as without the resume.
 void TForm1::FormShow()
 {
+    if (ResumeAtShow && platform::RunHandler([this] { ResumeDraw(*ResumeAtShow); }))
+        return;
     // A file asked for by name is read even if missing, so the box says why nothing loaded.
     if (startFile_) {
         LoadEntries(QFile::encodeName(*startFile_).toStdString());

@@ -5,6 +5,7 @@
 #include "platform/ScreenSaver.h"
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
+#include "record/Record.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -43,8 +44,17 @@ public:
     platform::TBitmap Stage;
     platform::TTimer* Timer;
     presentation::TRevealSequence Sequence;
+    // Every entry shown since the last load, kept on disk.
+    record::TRecordWriter Record;
+    // A record to take the draw up again from when the window is first shown
+    // (empty: the newest); none loads "data.csv" as usual.
+    std::optional<std::string> ResumeAtShow;
 
-    void LoadEntries(const std::string& fileName) { Sequence.LoadEntries(fileName); }
+    // Each load starts a new record of the draws from it.
+    void LoadEntries(const std::string& fileName);
+    // Loads the data file a record names, leaves out the entries it lists and
+    // records the further draws in it. Throws record::RecordError.
+    void ResumeDraw(const std::string& recordPath);
     bool ShowNextField() { return Sequence.ShowNextField(); }
     int Step() const { return Sequence.Step; }
 
@@ -83,6 +93,7 @@ protected:
 
 private:
     void CreateMenus();
+    void RecordDrawn();
     void CreateOpenDialog();
     void PlaceWindow();
     void Run(void (TForm1::*handler)());

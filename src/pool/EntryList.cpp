@@ -29,7 +29,7 @@ TEntryList TEntryList::FromFile(FileBytes file)
 TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size)
 {
     const std::size_t textSize = TextBeforeNul(std::string_view(bytes.get(), size)).size();
-    TEntryList list = FromFile(FileBytes{std::move(bytes), textSize});
+    TEntryList list = FromFile(FileBytes{std::move(bytes), textSize, size});
     list.bufferSize_ = size;
     return list;
 }
@@ -134,12 +134,22 @@ void TEntryList::Delete(long long index)
     Remove(LineOfRemaining(index));
 }
 
-std::string_view TEntryList::Take(long long index)
+std::string_view TEntryList::Take(long long index, std::size_t* lineOut)
 {
     CheckIndex(index);
     const std::size_t line = LineOfRemaining(index);
     Remove(line);
+    if (lineOut != nullptr)
+        *lineOut = line;
     return Line(line);
+}
+
+bool TEntryList::RemoveLine(std::size_t line)
+{
+    if (line >= starts_.size() || ((present_[line / 64] >> (line % 64)) & 1) == 0)
+        return false;
+    Remove(line);
+    return true;
 }
 
 void TEntryList::Clear()

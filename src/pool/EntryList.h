@@ -34,9 +34,16 @@ public:
     // The entry at a position among those remaining, without its line break.
     std::string_view At(long long index) const;
     void Delete(long long index);
-    // At and Delete in one walk of the tree; the view stays valid.
-    std::string_view Take(long long index);
+    // At and Delete in one walk of the tree; the view stays valid. The line's
+    // 0-based position in the file goes to *line when asked for.
+    std::string_view Take(long long index, std::size_t* line = nullptr);
     void Clear();
+
+    // Lines of the file, drawn or not.
+    std::size_t LineCount() const { return starts_.size(); }
+    // Takes out the line at a 0-based position in the file; false when there
+    // is no such line or it is gone already.
+    bool RemoveLine(std::size_t line);
 
     CodePage Encoding() const { return encoding_; }
     // Memory held by the list, for the benchmarks.

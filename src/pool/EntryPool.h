@@ -5,9 +5,22 @@
 #include "pool/Random.h"
 #include "pool/StringList.h"
 
+#include <cstdint>
 #include <string>
 
 namespace pool {
+
+// XXH3-128 of the bytes a file gave at load: tells whether a data file is
+// still the one a draw was made from. Not a defence against tampering.
+struct TFingerprint {
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+
+    static TFingerprint Of(const void* data, std::size_t size);
+    // 32 lower-case hex digits, high half first, as XXH3's canonical form.
+    std::string Hex() const;
+    bool operator==(const TFingerprint&) const = default;
+};
 
 // The entries of the loaded file not drawn yet, the fields of the entry drawn
 // last and the generator that picks them.
@@ -18,11 +31,20 @@ public:
     CodePage FieldsEncoding = CodePage::Utf8; // how the fields' bytes are shown
     TRandom Random;
 
+    // What was loaded last: the file's size and the fingerprint of its bytes.
+    std::uint64_t FileSize = 0;
+    TFingerprint Fingerprint;
+    // 1-based line number in the file of the entry drawn last; 0 before a draw.
+    std::uint64_t DrawnLine = 0;
+
     // Empties the pool, then fills it from the file. On failure the pool stays
     // empty and the fields are kept; on success the fields are emptied.
     void Load(const std::string& fileName, const ReadFunction& read = {});
     // Takes one entry at random into Fields; false when the pool is empty.
     bool Draw();
+    // Takes the entry on a 1-based line out of the pool without drawing it;
+    // false when the file has no such line or it is out already.
+    bool RemoveLine(std::uint64_t lineNumber);
 };
 
 } // namespace pool

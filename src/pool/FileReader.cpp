@@ -115,7 +115,7 @@ FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
         std::memcpy(trimmed.get(), buffer.get(), size);
         buffer = std::move(trimmed);
     }
-    return FileBytes{std::move(buffer), size};
+    return FileBytes{std::move(buffer), size, static_cast<std::uint64_t>(info.st_size)};
 }
 
 } // namespace pool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ namespace pool {
 struct FileBytes {
     std::unique_ptr<char[]> Data;
     std::size_t Size = 0;
+    std::uint64_t FileSize = 0; // as the file system reported it at the open
 };
 
 // The read(2) the reader calls; a seam so tests can return short reads.

@@ -47,6 +47,8 @@ bool TRevealSequence::ShowNextField()
             if (!DrawEntry())
                 return false;
         } while (pool_.Fields.Count() == 0);
+        if (OnEntryDrawn)
+            OnEntryDrawn();
     }
 
     const std::string& text = pool_.Fields.At(Step);

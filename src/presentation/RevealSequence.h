@@ -32,6 +32,8 @@ public:
     // The client area in device pixels, and the copy of the stage to it.
     std::function<QSize()> ClientSize;
     std::function<void(const QImage& stage, const QRect& rect)> Present;
+    // Called once an entry with fields is drawn, before its first field shows.
+    std::function<void()> OnEntryDrawn;
 
     void LoadEntries(const std::string& fileName);
     bool DrawEntry();

@@ -1,0 +1,394 @@
+#include "record/Record.h"
+
+#include "pool/EntryPool.h"
+#include "record/RecordFormat.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace record {
+
+namespace {
+
+// Concatenated, never formatted: a path may contain '%'.
+std::string UnreadableMessage(const std::string& path)
+{
+    return "記録ファイル " + path + " は読めません";
+}
+
+std::string NotARecordMessage(const std::string& path)
+{
+    return "ファイル " + path + " は抽選の記録ではありません";
+}
+
+std::string ChangedMessage(const std::string& dataFile)
+{
+    return "データファイル " + dataFile + " は記録の後で変更されています";
+}
+
+bool ParseNumber(const std::string& text, std::uint64_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool IsHexFingerprint(const std::string& text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One write; a short one counts as a failure, as the rest would land as a
+// separate piece that a crash could tear from the first.
+bool WriteAll(int fd, const std::string& bytes)
+{
+    ssize_t written;
+    do
+        written = ::write(fd, bytes.data(), bytes.size());
+    while (written < 0 && errno == EINTR);
+    if (written >= 0 && static_cast<std::size_t>(written) != bytes.size())
+        errno = ENOSPC;
+    return written >= 0 && static_cast<std::size_t>(written) == bytes.size();
+}
+
+// Makes the folder and any missing parents, each private to the user.
+bool MakeFolders(const std::string& folder)
+{
+    std::string path;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = folder.find('/', pos + 1);
+        path = folder.substr(0, pos);
+        if (path.empty())
+            continue;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// A data file's name cut to fit a file name with the stamp in front, at a
+// UTF-8 character's start.
+std::string ShortBaseName(const std::string& dataFile)
+{
+    std::string base = dataFile.substr(dataFile.rfind('/') + 1);
+    constexpr std::size_t MaxBase = 200;
+    if (base.size() > MaxBase) {
+        std::size_t cut = MaxBase;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut;
+        base.resize(cut);
+    }
+    return base;
+}
+
+void WriteToStandardError(const std::string& message)
+{
+    const std::string line = message + "\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+} // namespace
+
+std::string NoRecordMessage()
+{
+    return "再開できる抽選の記録がありません";
+}
+
+std::string DataFileMissingMessage(std::string_view dataFile)
+{
+    return "記録にあるデータファイル " + std::string(dataFile) + " は開けません";
+}
+
+TRecord ParseRecord(std::string_view text, const std::string& path)
+{
+    std::vector<CsvRow> rows;
+    if (!SplitCsvRows(text, rows)) {
+        // Only the row being written when the program died may be broken:
+        // past the last whole row there is at most its own closing line feed.
+        const std::size_t whole = rows.empty() ? 0 : rows.back().End;
+        const std::size_t feed = text.find('\n', whole);
+        if (feed != std::string_view::npos && feed + 1 < text.size() && text.substr(whole).find('\0') == std::string_view::npos)
+            throw RecordError(NotARecordMessage(path));
+    }
+    const auto cell = [&](std::size_t row, std::string_view name) -> const std::string& {
+        if (row >= rows.size() || rows[row].Cells.size() != 2 || rows[row].Cells[0] != name)
+            throw RecordError(NotARecordMessage(path));
+        return rows[row].Cells[1];
+    };
+    TRecord record;
+    if (cell(0, Magic) != Version)
+        throw RecordError(NotARecordMessage(path));
+    record.Source.DataFile = cell(1, "data file");
+    if (!ParseNumber(cell(2, "size"), record.Source.Size))
+        throw RecordError(NotARecordMessage(path));
+    record.Source.Fingerprint = cell(3, "xxh3-128");
+    if (!IsHexFingerprint(record.Source.Fingerprint) || record.Source.DataFile.empty())
+        throw RecordError(NotARecordMessage(path));
+    record.Loaded = cell(4, "loaded");
+    if (rows.size() < 6 || rows[5].Cells.size() < 3 || rows[5].Cells[0] != "order")
+        throw RecordError(NotARecordMessage(path));
+    record.ValidLength = rows[5].End;
+    for (std::size_t i = 6; i < rows.size(); ++i) {
+        std::vector<std::string>& cells = rows[i].Cells;
+        TRecordRow row;
+        if (cells.size() < 3 || !ParseNumber(cells[0], row.Order) || row.Order != i - 5 || !ParseNumber(cells[2], row.Line)
+            || row.Line == 0)
+            throw RecordError(NotARecordMessage(path));
+        row.Time = std::move(cells[1]);
+        row.Fields.assign(std::make_move_iterator(cells.begin() + 3), std::make_move_iterator(cells.end()));
+        record.Rows.push_back(std::move(row));
+        record.ValidLength = rows[i].End;
+    }
+    return record;
+}
+
+TRecord ReadRecord(const std::string& path)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw RecordError(UnreadableMessage(path));
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw RecordError(UnreadableMessage(path));
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return ParseRecord(text, path);
+}
+
+std::string RecordsFolder(const char* stateHome, const char* home)
+{
+    if (stateHome != nullptr && stateHome[0] == '/')
+        return std::string(stateHome) + "/tessaran/records";
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/state/tessaran/records";
+    return {};
+}
+
+std::string RecordsFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::string fromPasswd;
+    if (home == nullptr || home[0] != '/') {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr && found->pw_dir != nullptr)
+            fromPasswd = found->pw_dir;
+        home = fromPasswd.c_str();
+    }
+    return RecordsFolder(std::getenv("XDG_STATE_HOME"), home);
+}
+
+std::string NewestRecord(const std::string& folder)
+{
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return {};
+    std::string newest;
+    struct timespec newestTime {};
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= FileSuffix.size() || !name.ends_with(FileSuffix))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        const auto key = std::make_pair(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+        if (newest.empty() || key > std::make_pair(newestTime.tv_sec, newestTime.tv_nsec)
+            || (key == std::make_pair(newestTime.tv_sec, newestTime.tv_nsec) && path > newest)) {
+            newest = path;
+            newestTime = info.st_mtim;
+        }
+    }
+    ::closedir(dir);
+    return newest;
+}
+
+void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record)
+{
+    bool same = pool.FileSize == record.Source.Size && pool.Fingerprint.Hex() == record.Source.Fingerprint;
+    for (std::size_t i = 0; same && i < record.Rows.size(); ++i)
+        same = pool.RemoveLine(record.Rows[i].Line);
+    if (!same) {
+        pool.Entries.Clear();
+        throw RecordError(ChangedMessage(record.Source.DataFile));
+    }
+}
+
+TRecordWriter::TRecordWriter() : Folder(RecordsFolder()), Warn(WriteToStandardError), Now([] { return std::time(nullptr); })
+{
+}
+
+TRecordWriter::~TRecordWriter()
+{
+    Close();
+}
+
+void TRecordWriter::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void TRecordWriter::Stop()
+{
+    Close();
+    active_ = false;
+    failed_ = false;
+    continuing_ = false;
+    path_.clear();
+    order_ = 0;
+}
+
+void TRecordWriter::Start(TRecordSource source)
+{
+    Stop();
+    source_ = std::move(source);
+    loaded_ = Now();
+    active_ = Enabled;
+}
+
+void TRecordWriter::Continue(const std::string& path, const TRecord& record)
+{
+    Stop();
+    source_ = record.Source;
+    active_ = Enabled;
+    continuing_ = true;
+    path_ = path;
+    order_ = record.Rows.size();
+    if (!active_)
+        return;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd_ < 0) {
+        Fail(path, errno);
+        return;
+    }
+    // A row cut off by the crash would run into the next one.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > record.ValidLength
+        && (::ftruncate(fd_, static_cast<off_t>(record.ValidLength)) != 0 || ::fdatasync(fd_) != 0))
+        Fail(path, errno);
+}
+
+void TRecordWriter::Fail(const std::string& where, int error)
+{
+    Close();
+    failed_ = true;
+    const std::string reason = where.empty() ? std::string("ホーム フォルダーがありません") : where + ": " + std::strerror(error);
+    Warn("抽選の記録を書き込めません (" + reason + ")。この読み込みの抽選は記録されません");
+}
+
+// Makes the folder and the file; the header goes out with the first row.
+bool TRecordWriter::Open(std::string& header)
+{
+    if (Folder.empty()) {
+        Fail({}, ENOENT);
+        return false;
+    }
+    if (!MakeFolders(Folder)) {
+        Fail(Folder, errno);
+        return false;
+    }
+    const std::string stamp = FileStamp(loaded_);
+    const std::string base = ShortBaseName(source_.DataFile);
+    for (int attempt = 1; fd_ < 0; ++attempt) {
+        // Two loads of one file in the same second get a number after the time.
+        path_ = Folder + "/" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + "_" + base + std::string(FileSuffix);
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+        if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+            Fail(path_, errno);
+            path_.clear();
+            return false;
+        }
+    }
+    header.clear();
+    AppendQuoted(header, Magic);
+    header += ",";
+    header += Version;
+    header += "\n\"data file\",";
+    AppendQuoted(header, source_.DataFile);
+    header += "\n\"size\",\"" + std::to_string(source_.Size) + "\"\n\"xxh3-128\",\"" + source_.Fingerprint
+        + "\"\n\"loaded\",\"" + LocalIsoTime(loaded_)
+        + "\"\n\"order\",\"time\",\"line\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n";
+    return true;
+}
+
+void TRecordWriter::Append(std::uint64_t line, const std::vector<std::string>& fields) noexcept
+{
+    if (!active_ || failed_)
+        return;
+    try {
+        row_.clear();
+        const bool first = fd_ < 0;
+        if (first && (continuing_ || !Open(row_)))
+            return;
+        row_ += '"' + std::to_string(order_ + 1) + "\",\"" + LocalIsoTime(Now()) + "\",\"" + std::to_string(line) + '"';
+        for (const std::string& field : fields) {
+            row_ += ',';
+            AppendQuoted(row_, field);
+        }
+        row_ += '\n';
+        if (!WriteAll(fd_, row_) || ::fdatasync(fd_) != 0) {
+            const int error = errno;
+            // A new file without its header would only confuse a later resume.
+            if (first)
+                ::unlink(path_.c_str());
+            Fail(path_, error);
+            return;
+        }
+        if (first) {
+            // The new file's name must survive a power cut as well as its bytes.
+            const std::string folder = path_.substr(0, path_.rfind('/'));
+            Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (dir.Get() < 0 || ::fsync(dir.Get()) != 0) {
+                Fail(folder, errno);
+                return;
+            }
+        }
+        ++order_;
+    } catch (...) {
+        Fail(path_, ENOMEM);
+    }
+}
+
+} // namespace record
