@@ -1,15 +1,32 @@
 #include "platform/ErrorHandler.h"
 
 #include <QApplication>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 // Qt tests share one offscreen application; error boxes are collected by the
 // tests instead of waiting for a click.
 int main(int argc, char** argv)
 {
+    // Windows that draw write their records like the real program, but to a
+    // private folder, in memory where there is one: thousands of flushes to a
+    // real disk would slow the soak to a crawl, and the user's own records
+    // stay untouched.
+    const char* const base = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string state = std::string(base) + "/tessaran-test-state-XXXXXX";
+    const bool privateState = ::mkdtemp(state.data()) != nullptr;
+    if (privateState)
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    if (privateState)
+        std::filesystem::remove_all(state, ignored);
+    return result;
 }

@@ -1,0 +1,484 @@
+#include "pool/EntryPool.h"
+#include "record/Record.h"
+#include "record/RecordFormat.h"
+
+#include "../pool/TempDir.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Files(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The fields the stage shows of the entry drawn last (UTF-8 data files only).
+std::vector<std::string> Shown(const pool::TEntryPool& pool)
+{
+    std::vector<std::string> fields;
+    for (long long i = 0; i < pool.Fields.Count() && i < 4; ++i)
+        fields.push_back(pool.Fields.At(i));
+    return fields;
+}
+
+// Draws every entry of a loaded pool, recording those with fields as the
+// window does.
+std::vector<std::uint64_t> DrawAll(pool::TEntryPool& pool, record::TRecordWriter* writer = nullptr)
+{
+    std::vector<std::uint64_t> lines;
+    while (pool.Draw()) {
+        lines.push_back(pool.DrawnLine);
+        if (writer != nullptr && pool.Fields.Count() > 0)
+            writer->Append(pool.DrawnLine, Shown(pool));
+    }
+    return lines;
+}
+
+record::TRecordSource SourceOf(const pool::TEntryPool& pool, const std::string& path)
+{
+    return {path, pool.FileSize, pool.Fingerprint.Hex()};
+}
+
+// A writer into a private folder whose warnings are collected, on a fixed clock.
+struct TestWriter {
+    explicit TestWriter(const std::string& folder)
+    {
+        writer.Folder = folder;
+        writer.Warn = [this](const std::string& message) { warnings.push_back(message); };
+        writer.Now = [] { return std::time_t{1797242733}; };
+    }
+    record::TRecordWriter writer;
+    std::vector<std::string> warnings;
+};
+
+} // namespace
+
+// The line a drawn entry came from, counted the way the loader cuts lines.
+TEST(DrawnLine, FollowsTheLineRules)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::map<std::uint64_t, std::string> entries; // line number -> entry
+    };
+    const std::vector<Case> cases = {
+        {"a\nb\nc"s, {{1, "a"}, {2, "b"}, {3, "c"}}},
+        {"a\r\nb\r\nc\r\n"s, {{1, "a"}, {2, "b"}, {3, "c"}}},
+        {"a\rb\rc\r"s, {{1, "a"}, {2, "b"}, {3, "c"}}},
+        {"a\nb\rc\r\nd"s, {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}},
+        {"a\r\n\r\nb"s, {{1, "a"}, {2, ""}, {3, "b"}}},
+        {"a\n\rb"s, {{1, "a"}, {2, ""}, {3, "b"}}},
+        {"a\r\r\nb"s, {{1, "a"}, {2, ""}, {3, "b"}}},
+        {"\n\nx\n\n"s, {{1, ""}, {2, ""}, {3, "x"}, {4, ""}}},
+        {"a\nb\0c\nd"s, {{1, "a"}, {2, "b"}}},
+        {"\"c\r\nd\",e"s, {{1, "\"c"}, {2, "d\",e"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        TempDir dir;
+        pool::TEntryPool pool;
+        pool.Random.Seed(7);
+        pool.Load(dir.Write("data.csv", c.text));
+        // Drawn in random order, each entry must map back to its own line.
+        std::map<std::uint64_t, std::string> drawn;
+        for (std::size_t left = c.entries.size(); left > 0; --left) {
+            ASSERT_TRUE(pool.Draw());
+            const auto expected = c.entries.find(pool.DrawnLine);
+            ASSERT_NE(expected, c.entries.end()) << "no line " << pool.DrawnLine;
+            pool::TEntryPool alone;
+            alone.Load(dir.Write("alone.csv", expected->second + "\n"));
+            ASSERT_TRUE(alone.Draw());
+            std::vector<std::string> fields, aloneFields;
+            for (long long i = 0; i < pool.Fields.Count(); ++i)
+                fields.push_back(pool.Fields.At(i));
+            for (long long i = 0; i < alone.Fields.Count(); ++i)
+                aloneFields.push_back(alone.Fields.At(i));
+            EXPECT_EQ(fields, aloneFields) << "line " << pool.DrawnLine;
+            EXPECT_TRUE(drawn.emplace(pool.DrawnLine, expected->second).second) << "line " << pool.DrawnLine << " twice";
+        }
+        EXPECT_FALSE(pool.Draw());
+        EXPECT_EQ(drawn, c.entries);
+    }
+}
+
+namespace {
+
+// Records in a private folder, on a clock fixed at 2026-12-14 19:05:33 in a
+// zone nine hours ahead of UTC.
+class RecordTest : public testing::Test {
+protected:
+    RecordTest()
+    {
+        const char* tz = std::getenv("TZ");
+        savedTz_ = tz != nullptr ? std::optional<std::string>(tz) : std::nullopt;
+        ::setenv("TZ", "JST-9", 1);
+        ::tzset();
+    }
+    ~RecordTest() override
+    {
+        if (savedTz_)
+            ::setenv("TZ", savedTz_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+    std::string Folder() const { return dir.Path("state/tessaran/records"); }
+
+    // Loads a data file and starts its record, as a load in the window does.
+    void Load(pool::TEntryPool& pool, record::TRecordWriter& writer, const std::string& path) const
+    {
+        pool.Load(path);
+        writer.Start(SourceOf(pool, path));
+    }
+
+    TempDir dir;
+
+private:
+    std::optional<std::string> savedTz_;
+};
+
+std::string ThreeEntries()
+{
+    return "山田,太郎,営業部,一等,補欠\n\"Smith, Jr.\",\"say \"\"hi\"\"\"\n\nlast\n";
+}
+
+} // namespace
+
+TEST_F(RecordTest, WritesTheHeaderAndOneRowPerEntryShown)
+{
+    const std::string data = dir.Write("data.csv", ThreeEntries());
+    TestWriter test(Folder());
+    pool::TEntryPool pool;
+    pool.Random.Seed(0);
+    Load(pool, test.writer, data);
+    EXPECT_TRUE(Files(Folder()).empty()) << "no file before the first draw";
+
+    test.writer.Append(3, {"Smith, Jr.", "say \"hi\""});
+    test.writer.Append(1, {"山田", "太郎", "営業部", "一等"});
+    const std::string name = "2026-12-14_19-05-33_data.csv.record.csv";
+    ASSERT_EQ(Files(Folder()), std::vector<std::string>{name});
+    EXPECT_EQ(test.writer.Path(), Folder() + "/" + name);
+    EXPECT_EQ(ReadAll(test.writer.Path()),
+        "\"Tessaran draw record\",1\n"
+        "\"data file\",\"" + data + "\"\n"
+        "\"size\",\"" + std::to_string(ThreeEntries().size()) + "\"\n"
+        "\"xxh3-128\",\"" + pool.Fingerprint.Hex() + "\"\n"
+        "\"loaded\",\"2026-12-14T19:05:33+09:00\"\n"
+        "\"order\",\"time\",\"line\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n"
+        "\"1\",\"2026-12-14T19:05:33+09:00\",\"3\",\"Smith, Jr.\",\"say \"\"hi\"\"\"\n"
+        "\"2\",\"2026-12-14T19:05:33+09:00\",\"1\",\"山田\",\"太郎\",\"営業部\",\"一等\"\n");
+    EXPECT_TRUE(test.warnings.empty());
+
+    const record::TRecord read = record::ReadRecord(test.writer.Path());
+    EXPECT_EQ(read.Source.DataFile, data);
+    EXPECT_EQ(read.Source.Size, ThreeEntries().size());
+    EXPECT_EQ(read.Source.Fingerprint, pool.Fingerprint.Hex());
+    ASSERT_EQ(read.Rows.size(), 2u);
+    EXPECT_EQ(read.Rows[0].Line, 3u);
+    EXPECT_EQ(read.Rows[0].Fields, (std::vector<std::string>{"Smith, Jr.", "say \"hi\""}));
+    EXPECT_EQ(read.Rows[1].Order, 2u);
+    EXPECT_EQ(read.Rows[1].Fields[3], "一等");
+}
+
+TEST_F(RecordTest, FolderIsPrivateFileIsPrivateAndEachLoadGetsItsOwnFile)
+{
+    const std::string data = dir.Write("data.csv", ThreeEntries());
+    TestWriter test(Folder());
+    pool::TEntryPool pool;
+    Load(pool, test.writer, data);
+    Load(pool, test.writer, data); // a load without a draw leaves nothing
+    DrawAll(pool, &test.writer);
+    Load(pool, test.writer, data); // the same second: a second file beside the first
+    DrawAll(pool, &test.writer);
+
+    EXPECT_EQ(Files(Folder()), (std::vector<std::string>{"2026-12-14_19-05-33-2_data.csv.record.csv",
+                                   "2026-12-14_19-05-33_data.csv.record.csv"}));
+    struct stat info {};
+    for (const std::string& folder : {dir.Path("state/tessaran"), Folder()}) {
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    }
+    ASSERT_EQ(::stat(test.writer.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(record::ReadRecord(test.writer.Path()).Rows.size(), 3u);
+}
+
+TEST_F(RecordTest, ALastRowCutOffAnywhereIsLeftOut)
+{
+    const std::string data = dir.Write("data.csv", ThreeEntries());
+    TestWriter test(Folder());
+    pool::TEntryPool pool;
+    Load(pool, test.writer, data);
+    DrawAll(pool, &test.writer);
+    const std::string whole = ReadAll(test.writer.Path());
+    const record::TRecord full = record::ParseRecord(whole, "r");
+    ASSERT_EQ(full.Rows.size(), 3u);
+    EXPECT_EQ(full.ValidLength, whole.size());
+
+    // Every length the file could have had when the power went, and the same
+    // with the missing bytes read back as zeros.
+    const std::size_t headerEnd = whole.find("\"order\"");
+    const std::size_t body = whole.find('\n', headerEnd) + 1;
+    for (std::size_t cut = body; cut <= whole.size(); ++cut) {
+        for (const bool zeros : {false, true}) {
+            SCOPED_TRACE("cut at " + std::to_string(cut) + (zeros ? " then zeros" : ""));
+            std::string text = whole.substr(0, cut);
+            if (zeros)
+                text.append(whole.size() - cut, '\0');
+            const record::TRecord read = record::ParseRecord(text, "r");
+            const std::size_t whole_rows = static_cast<std::size_t>(std::count(whole.begin() + static_cast<long>(body),
+                whole.begin() + static_cast<long>(cut), '\n'));
+            ASSERT_EQ(read.Rows.size(), whole_rows);
+            EXPECT_EQ(read.ValidLength, whole.rfind('\n', cut - 1) + 1);
+            for (std::size_t i = 0; i < read.Rows.size(); ++i)
+                EXPECT_EQ(read.Rows[i].Fields, full.Rows[i].Fields);
+        }
+    }
+}
+
+TEST_F(RecordTest, WhatIsNotARecordIsRefused)
+{
+    const std::string header = "\"Tessaran draw record\",1\n\"data file\",\"/d.csv\"\n\"size\",\"4\"\n"
+                               "\"xxh3-128\",\"0123456789abcdef0123456789abcdef\"\n\"loaded\",\"t\"\n"
+                               "\"order\",\"time\",\"line\",\"field 1\"\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"a data file", "a,b\nc,d\n"},
+        {"another version", "\"Tessaran draw record\",2\n" + header.substr(header.find('\n') + 1)},
+        {"a short fingerprint", header.substr(0, header.find("0123")) + "0123\"\n"},
+        {"no column row", header.substr(0, header.find("\"order\""))},
+        {"an order skipped", header + "\"1\",\"t\",\"2\",\"a\"\n\"3\",\"t\",\"1\",\"b\"\n"},
+        {"line 0", header + "\"1\",\"t\",\"0\",\"a\"\n"},
+        {"a broken row before a whole one", header + "\"1\",\"t\"x,\"2\"\n\"2\",\"t\",\"1\",\"b\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            record::ParseRecord(c.text, "/r/x.record.csv");
+            ADD_FAILURE() << "accepted";
+        } catch (const record::RecordError& error) {
+            EXPECT_STREQ(error.what(), "ファイル /r/x.record.csv は抽選の記録ではありません");
+        }
+    }
+    EXPECT_NO_THROW(record::ParseRecord(header + "\"1\",\"t\",\"2\",\"a\"\n", "r"));
+
+    for (const std::string& path : {dir.Path("none.record.csv"), dir.Path("")}) {
+        try {
+            record::ReadRecord(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const record::RecordError& error) {
+            EXPECT_EQ(error.what(), "記録ファイル " + path + " は読めません");
+        }
+    }
+}
+
+// A child process loads, draws and records N entries, then dies by SIGKILL;
+// resuming from its record draws each other entry exactly once.
+TEST_F(RecordTest, KilledAfterNDrawsThenResumedDrawsEveryOtherEntryOnce)
+{
+    std::string text;
+    constexpr int Lines = 40;
+    for (int i = 1; i <= Lines; ++i)
+        text += "entry" + std::to_string(i) + ",prize\r\n";
+    const std::string data = dir.Write("data.csv", text);
+
+    for (const int n : {1, 7, Lines}) {
+        SCOPED_TRACE("killed after " + std::to_string(n));
+        std::filesystem::remove_all(Folder());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TestWriter test(Folder());
+            pool::TEntryPool pool;
+            pool.Random.Seed(static_cast<std::uint32_t>(n));
+            Load(pool, test.writer, data);
+            for (int i = 0; i < n && pool.Draw(); ++i)
+                test.writer.Append(pool.DrawnLine, Shown(pool));
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const std::string path = record::NewestRecord(Folder());
+        ASSERT_FALSE(path.empty());
+        const record::TRecord killed = record::ReadRecord(path);
+        ASSERT_EQ(killed.Rows.size(), static_cast<std::size_t>(n));
+
+        TestWriter test(Folder());
+        pool::TEntryPool pool;
+        pool.Random.Seed(99);
+        pool.Load(killed.Source.DataFile);
+        record::TakeOutDrawn(pool, killed);
+        EXPECT_EQ(pool.Entries.Count(), Lines - n);
+        test.writer.Continue(path, killed);
+        DrawAll(pool, &test.writer);
+
+        const record::TRecord resumed = record::ReadRecord(path);
+        ASSERT_EQ(resumed.Rows.size(), static_cast<std::size_t>(Lines));
+        std::set<std::uint64_t> lines;
+        for (std::size_t i = 0; i < resumed.Rows.size(); ++i) {
+            const record::TRecordRow& row = resumed.Rows[i];
+            EXPECT_EQ(row.Order, i + 1);
+            EXPECT_EQ(row.Fields, (std::vector<std::string>{"entry" + std::to_string(row.Line), "prize"}));
+            EXPECT_TRUE(lines.insert(row.Line).second) << "line " << row.Line << " drawn twice";
+        }
+        EXPECT_EQ(lines.size(), static_cast<std::size_t>(Lines));
+        EXPECT_EQ(Files(Folder()).size(), 1u) << "the resumed draw goes on in the same record";
+    }
+}
+
+TEST_F(RecordTest, ResumingAfterATornRowCutsItOff)
+{
+    const std::string data = dir.Write("data.csv", "a\nb\nc\nd\n");
+    TestWriter test(Folder());
+    pool::TEntryPool pool;
+    Load(pool, test.writer, data);
+    pool.Draw();
+    test.writer.Append(pool.DrawnLine, {pool.Fields.At(0)});
+    const std::string path = test.writer.Path();
+    std::ofstream(path, std::ios::app | std::ios::binary) << "\"2\",\"2026-12-14T19:0";
+
+    const record::TRecord torn = record::ReadRecord(path);
+    ASSERT_EQ(torn.Rows.size(), 1u);
+    pool::TEntryPool again;
+    again.Load(data);
+    record::TakeOutDrawn(again, torn);
+    TestWriter resumed(Folder());
+    resumed.writer.Continue(path, torn);
+    DrawAll(again, &resumed.writer);
+    const record::TRecord read = record::ReadRecord(path);
+    ASSERT_EQ(read.Rows.size(), 4u);
+    EXPECT_EQ(read.ValidLength, ReadAll(path).size());
+    EXPECT_TRUE(resumed.warnings.empty());
+}
+
+TEST_F(RecordTest, AChangedDataFileIsRefused)
+{
+    const std::string original = "a\nb\nc\nd\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a line added", original + "e\n"},
+        {"one byte changed", "a\nb\nx\nd\n"},
+        {"lines swapped", "b\na\nc\nd\n"},
+        {"emptied", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = dir.Write("data.csv", original);
+        TestWriter test(Folder());
+        pool::TEntryPool pool;
+        Load(pool, test.writer, data);
+        pool.Draw();
+        test.writer.Append(pool.DrawnLine, {pool.Fields.At(0)});
+        const record::TRecord drawn = record::ReadRecord(test.writer.Path());
+
+        dir.Write("data.csv", c.text);
+        pool::TEntryPool again;
+        again.Load(data);
+        try {
+            record::TakeOutDrawn(again, drawn);
+            ADD_FAILURE() << "accepted";
+        } catch (const record::RecordError& error) {
+            EXPECT_EQ(error.what(), "データファイル " + data + " は記録の後で変更されています");
+        }
+        EXPECT_EQ(again.Entries.Count(), 0) << "nothing of a changed file may be drawn";
+        std::filesystem::remove_all(Folder());
+    }
+}
+
+TEST_F(RecordTest, AFolderThatCannotBeWrittenWarnsOncePerLoadAndDrawsGoOn)
+{
+    const std::string data = dir.Write("data.csv", ThreeEntries());
+    const std::string blocker = dir.Write("state", "a file where the folder should be");
+    for (const std::string& folder : {Folder(), std::string()}) {
+        SCOPED_TRACE("folder '" + folder + "'");
+        TestWriter test(folder);
+        pool::TEntryPool pool;
+        for (int load = 1; load <= 2; ++load) {
+            Load(pool, test.writer, data);
+            EXPECT_EQ(DrawAll(pool, &test.writer).size(), 4u);
+            EXPECT_EQ(test.warnings.size(), static_cast<std::size_t>(load));
+        }
+        EXPECT_NE(test.warnings.at(0).find("抽選の記録を書き込めません"), std::string::npos) << test.warnings[0];
+    }
+    TestWriter off(Folder());
+    off.writer.Enabled = false;
+    pool::TEntryPool pool;
+    Load(pool, off.writer, data);
+    DrawAll(pool, &off.writer);
+    EXPECT_TRUE(off.warnings.empty());
+    EXPECT_TRUE(off.writer.Path().empty());
+}
+
+TEST(RecordsFolder, FollowsTheXdgRule)
+{
+    struct Case {
+        const char* stateHome;
+        const char* home;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"/s", "/h", "/s/tessaran/records"},
+        {nullptr, "/h", "/h/.local/state/tessaran/records"},
+        {"", "/h", "/h/.local/state/tessaran/records"},
+        {"relative", "/h", "/h/.local/state/tessaran/records"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(record::RecordsFolder(c.stateHome, c.home), c.folder)
+            << (c.stateHome ? c.stateHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+}
+
+TEST(NewestRecord, IsTheOneWrittenToLast)
+{
+    TempDir dir;
+    EXPECT_EQ(record::NewestRecord(dir.Path("missing")), "");
+    const std::string older = dir.Write("2026-01-01_10-00-00_a.csv.record.csv", "");
+    const std::string newer = dir.Write("2026-01-02_10-00-00_a.csv.record.csv", "");
+    dir.Write("2027-01-01_10-00-00_a.csv", "");
+    const auto at = [](const std::string& path, time_t seconds) {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    at(older, 1000);
+    at(newer, 2000);
+    EXPECT_EQ(record::NewestRecord(dir.Path("")), dir.Path("") + "/" + std::filesystem::path(newer).filename().string());
+    at(older, 3000); // resumed and drawn from since
+    EXPECT_EQ(record::NewestRecord(dir.Path("")), dir.Path("") + "/" + std::filesystem::path(older).filename().string());
+}
