@@ -228,7 +228,7 @@ void TForm1::LoadEntries(const std::string& fileName)
 void TForm1::ResumeDraw(const std::string& recordPath)
 {
     Record.Stop();
-    const std::string path = recordPath.empty() ? record::NewestRecord(record::RecordsFolder()) : recordPath;
+    const std::string path = recordPath.empty() ? record::NewestRecord(Record.Folder) : recordPath;
     if (path.empty())
         throw record::RecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);

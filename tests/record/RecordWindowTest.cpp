@@ -1,0 +1,202 @@
+#include "MainForm.h"
+
+#include "../pool/TempDir.h"
+#include "platform/ErrorHandler.h"
+
+#include <QDir>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// Each test in a fresh current folder, with its own records folder and the
+// error boxes collected.
+class RecordWindowTest : public testing::Test {
+protected:
+    RecordWindowTest() : previous_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(dir.Path("")));
+        platform::SetErrorReporter([this](const QString& text, const QString&) { errors.push_back(text.toStdString()); });
+    }
+    ~RecordWindowTest() override
+    {
+        platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
+        QDir::setCurrent(previous_);
+    }
+
+    std::string Folder() const { return dir.Path("records"); }
+
+    // A window recording into this test's folder.
+    std::unique_ptr<TForm1> Window() const
+    {
+        auto form = std::make_unique<TForm1>();
+        form->Record.Folder = Folder();
+        return form;
+    }
+
+    TempDir dir;
+    std::vector<std::string> errors;
+
+private:
+    QString previous_;
+};
+
+// Draws until the pool is empty, one whole entry per round; returns the
+// number of entries shown.
+int DrawAll(TForm1& form)
+{
+    int shown = 0;
+    for (;;) {
+        if (!form.ShowNextField())
+            return shown;
+        ++shown;
+        while (form.Step() < form.Pool.Fields.Count() && form.Step() < 4)
+            form.ShowNextField();
+    }
+}
+
+} // namespace
+
+// Shift-JIS bytes of 当選 and 一等.
+const char* const ShiftJisEntry = "\x93\x96\x91\x49,\x88\xEA\x93\x99";
+
+TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
+{
+    const std::string data = dir.Write("data.csv", std::string("a,b,c,d,e\r\n\r\n   \r\n") + ShiftJisEntry + "\r\nz\r\n");
+    auto form = Window();
+    form->LoadEntries("data.csv");
+    std::set<std::uint64_t> lines;
+    for (std::size_t drawn = 1; form->ShowNextField(); ++drawn) {
+        // The field fades in at the first timer step; the row is there already.
+        ASSERT_EQ(form->Step(), 1);
+        ASSERT_EQ(form->Sequence.CurrentWord.Fade, 0);
+        const record::TRecord now = record::ReadRecord(form->Record.Path());
+        ASSERT_EQ(now.Rows.size(), drawn);
+        const record::TRecordRow& row = now.Rows.back();
+        lines.insert(row.Line);
+        if (row.Line == 1)
+            EXPECT_EQ(row.Fields, (std::vector<std::string>{"a", "b", "c", "d"}));
+        else if (row.Line == 4)
+            EXPECT_EQ(row.Fields, (std::vector<std::string>{"当選", "一等"}));
+        else
+            EXPECT_EQ(row.Fields, std::vector<std::string>{"z"});
+        while (form->Step() < form->Pool.Fields.Count() && form->Step() < 4)
+            form->ShowNextField();
+    }
+    EXPECT_EQ(lines, (std::set<std::uint64_t>{1, 4, 5})) << "blank lines are used up unrecorded";
+    const record::TRecord done = record::ReadRecord(form->Record.Path());
+    EXPECT_EQ(done.Source.DataFile, data);
+    EXPECT_EQ(done.Source.Size, std::filesystem::file_size(data));
+}
+
+TEST_F(RecordWindowTest, AnUnwritableFolderIsSaidOnceOnStandardErrorPerLoad)
+{
+    dir.Write("data.csv", "a\nb\nc\n");
+    dir.Write("records", "a file in the folder's place");
+    const std::string log = dir.Path("stderr.txt");
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    int shown = 0;
+    {
+        auto form = Window();
+        for (int load = 0; load < 2; ++load) {
+            form->LoadEntries("data.csv");
+            shown += DrawAll(*form);
+        }
+    }
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    EXPECT_EQ(shown, 6);
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("抽選の記録を書き込めません") != std::string::npos)
+            lines.push_back(line);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(errors.empty()) << "no box in front of the audience";
+}
+
+TEST_F(RecordWindowTest, ResumeLeavesOutTheEntriesRecordedAndGoesOnInTheSameRecord)
+{
+    std::string text;
+    for (int i = 1; i <= 12; ++i)
+        text += "e" + std::to_string(i) + "\n";
+    dir.Write("data.csv", text);
+    std::string path;
+    {
+        auto form = Window();
+        form->LoadEntries("data.csv");
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(form->ShowNextField());
+        path = form->Record.Path();
+    }
+    std::filesystem::create_directory(dir.Path("elsewhere"));
+    QDir::setCurrent(QString::fromStdString(dir.Path("elsewhere"))); // the record's path is absolute
+
+    auto form = Window();
+    form->ResumeAtShow = path;
+    form->FormShow();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(form->Pool.Entries.Count(), 7);
+    EXPECT_EQ(DrawAll(*form), 7);
+    const record::TRecord all = record::ReadRecord(path);
+    std::set<std::uint64_t> lines;
+    for (const record::TRecordRow& row : all.Rows)
+        EXPECT_TRUE(lines.insert(row.Line).second) << "line " << row.Line << " twice";
+    EXPECT_EQ(lines.size(), 12u);
+}
+
+TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
+{
+    dir.Write("data.csv", "a\nb\nc\n");
+    std::string path;
+    {
+        auto form = Window();
+        form->LoadEntries("data.csv");
+        ASSERT_TRUE(form->ShowNextField());
+        path = form->Record.Path();
+    }
+    const std::string data = dir.Path("data.csv");
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string record;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"changed data file", [&] { dir.Write("data.csv", "a\nb\nc\nd\n"); }, path,
+            "データファイル " + data + " は記録の後で変更されています."},
+        {"missing data file", [&] { std::filesystem::rename(data, data + ".gone"); }, path,
+            "記録にあるデータファイル " + data + " は開けません."},
+        {"not a record", [] {}, data, "ファイル " + data + " は抽選の記録ではありません."},
+        {"no record at all", [&] { std::filesystem::remove_all(Folder()); }, "", "再開できる抽選の記録がありません."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("data.csv", "a\nb\nc\n");
+        std::filesystem::remove(data + ".gone");
+        c.prepare();
+        const bool hasData = std::filesystem::exists(data);
+        errors.clear();
+        auto form = Window();
+        form->ResumeAtShow = c.record;
+        form->FormShow();
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        // Then "data.csv" as without a resume, all of it, in a new record.
+        EXPECT_EQ(form->Pool.Entries.Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
+        if (hasData) {
+            ASSERT_TRUE(form->ShowNextField());
+            EXPECT_EQ(record::ReadRecord(form->Record.Path()).Rows.size(), 1u) << "a new record";
+        }
+    }
+}
