@@ -1,0 +1,131 @@
+// What the draw record adds to a press: one row written and flushed to the
+// disk, next to the floor of appending a line of the same length and flushing
+// it. Both run in the build folder, on the disk a presenter's laptop would use.
+
+#include "pool/EntryPool.h"
+#include "record/Record.h"
+#include "record/RecordFormat.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Entries = 100'000;
+
+// A folder in the build tree, removed when the benchmark ends.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = std::string(TESSARAN_BENCH_FOLDER) + "/record-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string WriteDataFile(const std::string& folder)
+{
+    const std::string path = folder + "/data.csv";
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < Entries; ++i)
+        out << "受付" << 100000 + i << ",山田 太郎,営業第二部,特別賞 温泉旅行\r\n";
+    return path;
+}
+
+std::vector<std::string> Shown(const pool::TEntryPool& pool)
+{
+    std::vector<std::string> fields;
+    for (long long i = 0; i < pool.Fields.Count() && i < 4; ++i)
+        fields.push_back(pool.Fields.At(i));
+    return fields;
+}
+
+// The row a draw from the file above writes, for the floor's line length.
+std::string TypicalRow()
+{
+    std::string row = "\"100\",\"" + record::LocalIsoTime(std::time(nullptr)) + "\",\"50000\"";
+    for (const char* field : {"受付150000", "山田", "太郎", "営業第二部"}) {
+        row += ',';
+        record::AppendQuoted(row, field);
+    }
+    return row + "\n";
+}
+
+void BM_FdatasyncFloor(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string row = TypicalRow();
+    const int fd = ::open((folder.Path() + "/floor.csv").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot make a file in the build folder");
+        return;
+    }
+    for (auto _ : state) {
+        if (::write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()) || ::fdatasync(fd) != 0) {
+            state.SkipWithError("write or fdatasync failed");
+            break;
+        }
+    }
+    ::close(fd);
+    state.counters["row_bytes"] = static_cast<double>(row.size());
+}
+BENCHMARK(BM_FdatasyncFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RecordDraw(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string data = WriteDataFile(folder.Path());
+    pool::TEntryPool pool;
+    pool.Random.Seed(1);
+    record::TRecordWriter writer;
+    writer.Folder = folder.Path() + "/records";
+    bool failed = false;
+    writer.Warn = [&failed](const std::string&) { failed = true; };
+    const auto load = [&] {
+        pool.Load(data);
+        writer.Start({data, pool.FileSize, pool.Fingerprint.Hex()});
+        // The first row also makes the file; that is once per load, not per press.
+        pool.Draw();
+        writer.Append(pool.DrawnLine, Shown(pool));
+    };
+    load();
+    std::size_t rowBytes = 0;
+    for (auto _ : state) {
+        if (pool.Entries.Count() == 0) {
+            state.PauseTiming();
+            load();
+            state.ResumeTiming();
+        }
+        pool.Draw();
+        writer.Append(pool.DrawnLine, Shown(pool));
+        if (failed) {
+            state.SkipWithError("the record could not be written");
+            break;
+        }
+    }
+    if (!writer.Path().empty())
+        rowBytes = static_cast<std::size_t>(std::filesystem::file_size(writer.Path()) / (writer.Rows() + 1));
+    state.counters["row_bytes"] = static_cast<double>(rowBytes);
+}
+BENCHMARK(BM_RecordDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
