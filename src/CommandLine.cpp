@@ -37,14 +37,19 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     // Qt's options are single-dash words; "-platform" is not -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("抽選会のための抽選プログラム"));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("起動時に読み込むデータ ファイル (省略時は data.csv)"),
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録 (省略時は最新の記録)"),
                                  QStringLiteral("[FILE]"));
 
     // The program's own options; a new one goes here and is handled below.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("使い方を表示して終了します"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("バージョンを表示して終了します"));
+    const QCommandLineOption resume(QStringLiteral("resume"), QStringLiteral("途中で終わった抽選を記録から再開します"));
+    const QCommandLineOption noRecord(QStringLiteral("no-record"), QStringLiteral("抽選の記録を残しません"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(resume);
+    parser.addOption(noRecord);
 
     for (const char* name : QtOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -86,5 +91,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         return fail(QStringLiteral("ファイルは一つだけ指定してください"));
     if (!files.isEmpty())
         result.FileName = files.constFirst();
+    result.Resume = parser.isSet(resume);
+    result.Record = !parser.isSet(noRecord);
     return result;
 }

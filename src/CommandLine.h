@@ -8,6 +8,8 @@
 // Output and Error and ends at once, without a window.
 struct TCommandLine {
     std::optional<QString> FileName; // data file to load at start instead of "data.csv"
+    bool Resume = false;             // --resume: FileName, if given, is the record to take up again
+    bool Record = true;              // false with --no-record
     QString Output;   // for standard output
     QString Error;    // for standard error
     std::optional<int> ExitCode;

@@ -5,6 +5,7 @@
 #include "pool/Errors.h"
 
 #include <QApplication>
+#include <QFile>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -25,7 +26,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(ProgramVersion());
     try {
         TForm1 form;
-        if (commandLine.FileName)
+        form.Record.Enabled = commandLine.Record;
+        // With --resume the file named is the record, not a data file.
+        if (commandLine.Resume)
+            form.ResumeAtShow = commandLine.FileName ? QFile::encodeName(*commandLine.FileName).toStdString() : std::string();
+        else if (commandLine.FileName)
             form.SetStartFile(*commandLine.FileName);
         form.show();
         app.exec();

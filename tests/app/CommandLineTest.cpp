@@ -57,11 +57,45 @@ TEST(CommandLineTest, ParsesTheArguments)
     }
 }
 
+TEST(CommandLineTest, ParsesTheRecordOptions)
+{
+    struct Case {
+        QStringList args;
+        std::optional<QString> file;
+        bool resume;
+        bool record;
+        std::optional<int> exitCode;
+    };
+    const Case cases[] = {
+        {Args({}), std::nullopt, false, true, std::nullopt},
+        {Args({"--resume"}), std::nullopt, true, true, std::nullopt},
+        {Args({"--resume", "/r/a.record.csv"}), QStringLiteral("/r/a.record.csv"), true, true, std::nullopt},
+        {Args({"a.record.csv", "--resume"}), QStringLiteral("a.record.csv"), true, true, std::nullopt},
+        {Args({"--no-record", "list.csv"}), QStringLiteral("list.csv"), false, false, std::nullopt},
+        {Args({"--resume", "--no-record"}), std::nullopt, true, false, std::nullopt},
+        {Args({"--resume", "a.record.csv", "b.record.csv"}), std::nullopt, false, true, 2},
+        {Args({"--resume=a.record.csv"}), std::nullopt, false, true, 2},
+        {Args({"--no-record=yes"}), std::nullopt, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const TCommandLine result = ParseCommandLine(c.args);
+        EXPECT_EQ(result.ExitCode, c.exitCode) << result.Error.toStdString();
+        if (c.exitCode)
+            continue;
+        EXPECT_EQ(result.FileName, c.file);
+        EXPECT_EQ(result.Resume, c.resume);
+        EXPECT_EQ(result.Record, c.record);
+    }
+}
+
 TEST(CommandLineTest, HelpListsOnlyOurOptions)
 {
     const QString help = ParseCommandLine(Args({"--help"})).Output;
     EXPECT_TRUE(help.contains(QStringLiteral("-h, --help")));
     EXPECT_TRUE(help.contains(QStringLiteral("-v, --version")));
+    EXPECT_TRUE(help.contains(QStringLiteral("--resume")));
+    EXPECT_TRUE(help.contains(QStringLiteral("--no-record")));
     EXPECT_FALSE(help.contains(QStringLiteral("platform")));
     EXPECT_FALSE(help.contains(QStringLiteral("<executable_name>")));
 }

@@ -17,6 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -481,4 +484,27 @@ TEST(NewestRecord, IsTheOneWrittenToLast)
     EXPECT_EQ(record::NewestRecord(dir.Path("")), dir.Path("") + "/" + std::filesystem::path(newer).filename().string());
     at(older, 3000); // resumed and drawn from since
     EXPECT_EQ(record::NewestRecord(dir.Path("")), dir.Path("") + "/" + std::filesystem::path(older).filename().string());
+}
+
+// The record's fingerprint must match what xxHash's own tools print, so a
+// presenter can check a data file by hand.
+TEST(Fingerprint, IsXxh3Of128BitsInCanonicalHex)
+{
+    EXPECT_EQ(pool::TFingerprint::Of("", 0).Hex(), "99aa06d3014798d86001c324468d497f");
+    const std::string text = "当選01,営業部\r\n当選02,総務部\r\n";
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(text.data(), text.size()));
+    std::string hex;
+    for (const unsigned char byte : canonical.digest) {
+        static constexpr char Digits[] = "0123456789abcdef";
+        hex += Digits[byte >> 4];
+        hex += Digits[byte & 0xF];
+    }
+    EXPECT_EQ(pool::TFingerprint::Of(text.data(), text.size()).Hex(), hex);
+
+    TempDir dir;
+    pool::TEntryPool pool;
+    pool.Load(dir.Write("data.csv", text + std::string(1, '\0') + "after the end"));
+    EXPECT_EQ(pool.Fingerprint.Hex(), hex) << "the bytes loaded, up to the 0x00";
+    EXPECT_EQ(pool.FileSize, text.size() + 14) << "the file's own size";
 }
