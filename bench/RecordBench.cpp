@@ -51,6 +51,17 @@ std::string WriteDataFile(const std::string& folder)
     return path;
 }
 
+// Writes back whatever is waiting for the disk, so the timed flushes carry
+// only their own row and not the data file written just before.
+void SettleDisk(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
 std::vector<std::string> Shown(const pool::TEntryPool& pool)
 {
     std::vector<std::string> fields;
@@ -79,6 +90,7 @@ void BM_FdatasyncFloor(benchmark::State& state)
         state.SkipWithError("cannot make a file in the build folder");
         return;
     }
+    SettleDisk(folder.Path());
     for (auto _ : state) {
         if (::write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()) || ::fdatasync(fd) != 0) {
             state.SkipWithError("write or fdatasync failed");
@@ -108,11 +120,13 @@ void BM_RecordDraw(benchmark::State& state)
         writer.Append(pool.DrawnLine, Shown(pool));
     };
     load();
+    SettleDisk(folder.Path());
     std::size_t rowBytes = 0;
     for (auto _ : state) {
         if (pool.Entries.Count() == 0) {
             state.PauseTiming();
             load();
+            SettleDisk(folder.Path());
             state.ResumeTiming();
         }
         pool.Draw();
