@@ -244,6 +244,8 @@ void TForm1::ResumeDraw(const std::string& recordPath)
 // The fields as the audience sees them, before the first one fades in.
 void TForm1::RecordDrawn()
 {
+    if (!Record.Writing())
+        return;
     std::vector<std::string> shown;
     const long long count = std::min<long long>(Pool.Fields.Count(), presentation::ShownFields);
     for (long long i = 0; i < count; ++i)

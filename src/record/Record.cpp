@@ -298,7 +298,8 @@ void TRecordWriter::Continue(const std::string& path, const TRecord& record)
     order_ = record.Rows.size();
     if (!active_)
         return;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    // The record named on the command line, followed where a link leads.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
         Fail(path, errno);
         return;

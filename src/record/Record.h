@@ -95,6 +95,8 @@ public:
     // Records the entry on a line with the fields shown. Never throws.
     void Append(std::uint64_t line, const std::vector<std::string>& fields) noexcept;
 
+    // Whether the next Append would write anything.
+    bool Writing() const { return active_ && !failed_; }
     // The current record's file, once made.
     const std::string& Path() const { return path_; }
     std::uint64_t Rows() const { return order_; }

@@ -6,12 +6,14 @@ namespace record {
 
 void AppendQuoted(std::string& out, std::string_view cell)
 {
+    out.reserve(out.size() + cell.size() + 2);
     out += '"';
-    for (const char c : cell) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    // Whole runs between quotes at a time: a field can be megabytes long.
+    for (std::size_t quote; (quote = cell.find('"')) != std::string_view::npos; cell.remove_prefix(quote + 1)) {
+        out.append(cell.data(), quote + 1);
+        out += '"';
     }
+    out += cell;
     out += '"';
 }
 
