@@ -2,14 +2,22 @@
 
 #include "pool/FieldSplitter.h"
 
-#define XXH_INLINE_ALL
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace pool {
 
 TFingerprint TFingerprint::Of(const void* data, std::size_t size)
 {
+    // On x86 the library picks AVX2 or AVX-512 at run time where the
+    // processor has them: twice as fast as the baseline on a big file.
+#if defined(__x86_64__) || defined(__i386__)
+    const XXH128_hash_t hash = XXH3_128bits_dispatch(data, size);
+#else
     const XXH128_hash_t hash = XXH3_128bits(data, size);
+#endif
     return TFingerprint{hash.high64, hash.low64};
 }
 
