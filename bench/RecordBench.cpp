@@ -81,6 +81,20 @@ std::string TypicalRow()
     return row + "\n";
 }
 
+// The fingerprint a load takes, alone, on 64 MB held in memory: the share of
+// BM_LoadEntries that the record adds.
+void BM_Fingerprint64MB(benchmark::State& state)
+{
+    std::string text;
+    text.reserve(64u << 20);
+    for (int i = 0; text.size() + 64 <= (64u << 20); ++i)
+        text += "受付" + std::to_string(100000 + i) + ",山田 太郎,営業第二部,特別賞 温泉旅行\r\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pool::TFingerprint::Of(text.data(), text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_Fingerprint64MB)->Unit(benchmark::kMillisecond);
+
 void BM_FdatasyncFloor(benchmark::State& state)
 {
     BenchFolder folder;
