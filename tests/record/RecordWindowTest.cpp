@@ -96,6 +96,38 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
     EXPECT_EQ(done.Source.Size, std::filesystem::file_size(data));
 }
 
+// Start-up, a file named at start, Open and a drop each begin a record of
+// their own, named after the file loaded.
+TEST_F(RecordWindowTest, EveryWayOfLoadingStartsANewRecord)
+{
+    dir.Write("data.csv", "a\nb\n");
+    const std::string other = dir.Write("other.csv", "x\ny\n");
+    struct Case {
+        const char* what;
+        std::function<void(TForm1&)> load;
+        std::string dataFile;
+    };
+    const std::vector<Case> cases = {
+        {"data.csv at start", [](TForm1& form) { form.FormShow(); }, dir.Path("data.csv")},
+        {"a file named at start", [&](TForm1& form) { form.SetStartFile(QString::fromStdString(other)); form.FormShow(); }, other},
+        {"Open or a drop", [&](TForm1& form) { form.OpenFile(QString::fromStdString(other)); }, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        auto form = Window();
+        form->LoadEntries("data.csv");
+        ASSERT_TRUE(form->ShowNextField());
+        const std::string first = form->Record.Path();
+        c.load(*form);
+        ASSERT_TRUE(form->ShowNextField());
+        EXPECT_NE(form->Record.Path(), first);
+        const record::TRecord second = record::ReadRecord(form->Record.Path());
+        EXPECT_EQ(second.Source.DataFile, c.dataFile);
+        EXPECT_EQ(second.Rows.size(), 1u);
+    }
+}
+
 TEST_F(RecordWindowTest, AnUnwritableFolderIsSaidOnceOnStandardErrorPerLoad)
 {
     dir.Write("data.csv", "a\nb\nc\n");
