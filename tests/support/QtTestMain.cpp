@@ -1,4 +1,4 @@
-#include "platform/ErrorHandler.h"
+#include "ErrorBoxes.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
+    support::FailOnErrorBoxes();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
