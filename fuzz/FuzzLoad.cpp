@@ -53,6 +53,14 @@ Entries EntriesOf(std::string_view bytes)
     return entries;
 }
 
+std::vector<std::string> FieldsOf(const pool::TEntryPool& pool)
+{
+    std::vector<std::string> fields;
+    for (long long i = 0; i < pool.Fields.Count(); ++i)
+        fields.push_back(pool.Fields.At(i));
+    return fields;
+}
+
 void WriteDataFile(std::string_view bytes)
 {
     const int fd = ::open(DataFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -138,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(shown == (outcome.Kind != support::PoolBooks::Press::NothingLeft));
             if (outcome.Kind == support::PoolBooks::Press::Draw) {
                 // One entry with fields, after any blank ones on the way.
-                auto found = left.Shown.find(after.Fields);
+                auto found = left.Shown.find(FieldsOf(pool));
                 FUZZ_CHECK(found != left.Shown.end());
                 if (--found->second == 0)
                     left.Shown.erase(found);

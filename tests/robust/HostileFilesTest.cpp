@@ -4,23 +4,23 @@
 
 #include "MainForm.h"
 
-#include "TempDir.h"
 #include "ErrorBoxes.h"
 #include "LockHolder.h"
 #include "PoolBooks.h"
 #include "ReferenceLines.h"
+#include "TempDir.h"
 #include "TestEnvironment.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

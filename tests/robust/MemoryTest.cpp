@@ -5,9 +5,9 @@
 #include "TestEnvironment.h"
 #include "pool/EntryPool.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {

@@ -1,17 +1,17 @@
 // Reads that do not hand over the file the way its size promised: short
 // pieces, interruptions, a file cut or grown while being read, a failing disk.
 
-#include "TempDir.h"
 #include "ReferenceLines.h"
+#include "TempDir.h"
 #include "pool/EntryPool.h"
 #include "pool/Errors.h"
 #include "pool/FileReader.h"
 #include "pool/LineSplitter.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
 

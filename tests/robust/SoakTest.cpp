@@ -6,21 +6,21 @@
 
 #include "MainForm.h"
 
-#include "TempDir.h"
 #include "ErrorBoxes.h"
 #include "PoolBooks.h"
 #include "ReferenceLines.h"
+#include "TempDir.h"
 #include "TestEnvironment.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
 
-#include <gtest/gtest.h>
 #include <QDir>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <sys/stat.h>

@@ -4,9 +4,16 @@ namespace support {
 
 PoolBooks::State PoolBooks::Of(const pool::TEntryPool& pool, int step)
 {
-    State state{pool.Entries.Count(), step, {}};
-    for (long long i = 0; i < pool.Fields.Count(); ++i)
-        state.Fields.push_back(pool.Fields.At(i));
+    State state{pool.Entries.Count(), step, {pool.Fields.Count(), 0xCBF29CE484222325ULL}};
+    // FNV-1a over each field and its length, so the split between fields counts.
+    const auto mix = [&](unsigned char byte) { state.Fields.Hash = (state.Fields.Hash ^ byte) * 0x100000001B3ULL; };
+    for (long long i = 0; i < pool.Fields.Count(); ++i) {
+        const std::string& field = pool.Fields.At(i);
+        for (const char c : field)
+            mix(static_cast<unsigned char>(c));
+        for (std::size_t n = field.size(), k = 0; k < 8; ++k, n >>= 8)
+            mix(static_cast<unsigned char>(n & 0xFF));
+    }
     return state;
 }
 
@@ -29,7 +36,7 @@ PoolBooks::Outcome PoolBooks::Settle(const State& before, const State& after)
         broken("the pool grew");
         return outcome;
     }
-    const bool reveal = before.Step < shownFields_ && before.Step < static_cast<long long>(before.Fields.size());
+    const bool reveal = before.Step < shownFields_ && before.Step < before.Fields.Count;
     if (reveal) {
         outcome.Kind = Press::Reveal;
         if (outcome.Taken != 0)
@@ -38,7 +45,7 @@ PoolBooks::Outcome PoolBooks::Settle(const State& before, const State& after)
             broken("a reveal did not step to the next field");
         if (after.Fields != before.Fields)
             broken("a reveal changed the fields");
-    } else if (!after.Fields.empty() && outcome.Taken > 0) {
+    } else if (after.Fields.Count > 0 && outcome.Taken > 0) {
         outcome.Kind = Press::Draw;
         if (after.Step != 1)
             broken("a draw did not show the first field");
@@ -53,7 +60,7 @@ PoolBooks::Outcome PoolBooks::Settle(const State& before, const State& after)
             // The last blank entries went: the stage is cleared.
             if (after.Step != 0)
                 broken("used up, yet the step is not 0");
-            if (!after.Fields.empty())
+            if (after.Fields.Count != 0)
                 broken("used up, yet fields are left");
         } else {
             if (after.Step != before.Step)

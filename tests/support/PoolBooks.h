@@ -2,6 +2,7 @@
 
 #include "pool/EntryPool.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,18 @@ namespace support {
 // Every entry loaded must at all times be either in the pool or taken once.
 class PoolBooks {
 public:
+    // The fields shown, told apart by a hash: an entry may have millions of
+    // them, too many to copy at every press.
+    struct FieldsPrint {
+        long long Count = 0;
+        std::uint64_t Hash = 0;
+        bool operator==(const FieldsPrint&) const = default;
+    };
     // What a press may change.
     struct State {
         long long Count = 0;
         int Step = 0;
-        std::vector<std::string> Fields;
+        FieldsPrint Fields;
     };
     static State Of(const pool::TEntryPool& pool, int step);
 
