@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // A broken rule is a crash to the fuzzer, so it keeps the input that broke it.
 #define FUZZ_CHECK(condition)                                                                  \
@@ -16,33 +15,16 @@
         }                                                                                      \
     } while (false)
 
-namespace fuzz {
+// The same for a rule checked elsewhere, which names what it found broken.
+#define FUZZ_CHECK_RULE(broken)                                                              \
+    do {                                                                                     \
+        if (!(broken).empty()) {                                                             \
+            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, std::string(broken).c_str()); \
+            std::abort();                                                                    \
+        }                                                                                    \
+    } while (false)
 
-// The lines of a data file by the line rules, worked out byte by byte apart
-// from the program's scanner: CR LF, CR and LF each end a line, one break at
-// the very end adds no empty line, nothing from the first 0x00 on counts.
-inline std::vector<std::string> ReferenceLines(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            open = false;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-            open = true;
-        }
-    }
-    if (open)
-        lines.push_back(line);
-    return lines;
-}
+namespace fuzz {
 
 // UTF-8 as the standard defines it, by decoding each code point: no overlong
 // forms, no surrogates, nothing above U+10FFFF.

@@ -3,6 +3,7 @@
 // vector through a random walk.
 
 #include "FuzzCheck.h"
+#include "ReferenceLines.h"
 
 #include "pool/EntryList.h"
 #include "pool/Errors.h"
@@ -101,7 +102,7 @@ void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> expected = fuzz::ReferenceLines(bytes);
+    std::vector<std::string> expected = support::ReferenceLines(bytes);
     CheckLineRules(bytes, expected);
     WalkEntryList(bytes, std::move(expected));
     return 0;

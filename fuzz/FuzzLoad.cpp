@@ -6,6 +6,8 @@
 // Input: file bytes, then N command bytes, then N itself (its low six bits).
 
 #include "FuzzCheck.h"
+#include "PoolBooks.h"
+#include "ReferenceLines.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Timer.h"
@@ -38,7 +40,7 @@ struct Entries {
 Entries EntriesOf(std::string_view bytes)
 {
     Entries entries;
-    const std::vector<std::string> lines = fuzz::ReferenceLines(bytes);
+    const std::vector<std::string> lines = support::ReferenceLines(bytes);
     const pool::CodePage codePage = fuzz::ReferenceUtf8(pool::TextBeforeNul(bytes)) ? pool::CodePage::Utf8 : pool::CodePage::Cp932;
     for (const std::string& line : lines) {
         std::vector<std::string> fields = pool::SplitFields(line, codePage);
@@ -119,14 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     Entries left;
-    long long blanksUsed = 0;
+    support::PoolBooks books(presentation::ShownFields);
     const auto load = [&] {
         sequence.LoadEntries(DataFile);
         FUZZ_CHECK(pool.Entries.Count() == all.Count);
         FUZZ_CHECK(sequence.Step == presentation::NoStep);
         FUZZ_CHECK(pool.Fields.Count() == 0);
         left = all;
-        blanksUsed = 0;
+        books.Loaded(all.Count);
     };
     load();
 
@@ -136,28 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0:
         case 1:
         case 2: {
-            const long long before = pool.Entries.Count();
-            const int step = sequence.Step;
-            const std::vector<std::string> fieldsBefore = FieldsOf(pool);
-            const bool reveal = step < presentation::ShownFields && step < static_cast<long long>(fieldsBefore.size());
+            const auto before = support::PoolBooks::Of(pool, sequence.Step);
             const bool shown = sequence.ShowNextField();
-            const long long taken = before - pool.Entries.Count();
-            FUZZ_CHECK(taken >= 0);
-            if (reveal) {
-                FUZZ_CHECK(shown && taken == 0 && sequence.Step == step + 1 && FieldsOf(pool) == fieldsBefore);
-            } else if (shown) {
+            const auto after = support::PoolBooks::Of(pool, sequence.Step);
+            const auto outcome = books.Settle(before, after);
+            FUZZ_CHECK_RULE(outcome.Broken);
+            FUZZ_CHECK(shown == (outcome.Kind != support::PoolBooks::Press::NothingLeft));
+            if (outcome.Kind == support::PoolBooks::Press::Draw) {
                 // One entry with fields, after any blank ones on the way.
-                FUZZ_CHECK(taken >= 1 && sequence.Step == 1);
                 auto found = left.Shown.find(FieldsOf(pool));
                 FUZZ_CHECK(found != left.Shown.end());
                 if (--found->second == 0)
                     left.Shown.erase(found);
-                blanksUsed += taken - 1;
-            } else {
-                FUZZ_CHECK(pool.Entries.Count() == 0);
-                blanksUsed += taken;
             }
-            FUZZ_CHECK(blanksUsed <= all.Blanks);
+            FUZZ_CHECK(books.BlanksTaken() <= all.Blanks);
             FUZZ_CHECK(sequence.CurrentWord.Bitmap == nullptr || sequence.CurrentWord.Bitmap == &stage);
             break;
         }
@@ -189,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [fields, count] : left.Shown)
             shownLeft += count;
         // Every entry loaded is either still in the pool or was taken once.
-        FUZZ_CHECK(shownLeft + (all.Blanks - blanksUsed) == pool.Entries.Count());
+        FUZZ_CHECK(shownLeft + (all.Blanks - books.BlanksTaken()) == pool.Entries.Count());
     }
     return 0;
 }

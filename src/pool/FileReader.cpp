@@ -53,18 +53,26 @@ constexpr std::size_t ChunkSize = 8u << 20;
 std::unique_ptr<char[]> AllocateBuffer(std::size_t size)
 {
     auto buffer = std::make_unique_for_overwrite<char[]>(size);
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer.get());
-    const std::uintptr_t begin = (start + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t end = (start + size) & ~(Huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    AdviseHugePages(buffer.get(), size);
     return buffer;
 }
 
 } // namespace
+
+void AdviseHugePages(void* buffer, std::size_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t begin = (start + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (start + size) & ~(Huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
 
 FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
 {

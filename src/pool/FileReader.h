@@ -25,4 +25,8 @@ using ReadFunction = std::function<ssize_t(int fd, void* buffer, std::size_t cou
 // throws FileOpenError with the name as given.
 FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read = {});
 
+// Asks for huge pages behind the whole 2 MB blocks inside a buffer, which is
+// all of it that can have them.
+void AdviseHugePages(void* buffer, std::size_t size);
+
 } // namespace pool

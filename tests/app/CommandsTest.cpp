@@ -2,7 +2,7 @@
 #include "KeyMap.h"
 #include "MainForm.h"
 
-#include "../pool/TempDir.h"
+#include "TempDir.h"
 #include "platform/ErrorHandler.h"
 
 #include <QAction>
@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+using support::TempDir;
 #include <optional>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
-#include "../pool/TempDir.h"
+#include "ErrorBoxes.h"
+#include "LockHolder.h"
+#include "TempDir.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
@@ -15,17 +17,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
+
+using support::TempDir;
 
 // Runs each test in a fresh current directory and collects error boxes.
 class MainFormTest : public testing::Test {
@@ -41,7 +40,7 @@ protected:
     }
     ~MainFormTest() override
     {
-        platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
+        support::FailOnErrorBoxes();
         QDir::setCurrent(previous_);
     }
 
@@ -158,23 +157,12 @@ TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
 TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
 {
     const std::string path = dir.Write("data.csv", "a\nb\n");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int fd = ::open(path.c_str(), O_RDWR);
-        ::flock(fd, LOCK_EX);
-        (void)!::write(ready[1], "y", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    support::LockHolder holder(path, support::LockHolder::Kind::Flock);
+    ASSERT_TRUE(holder.Locked());
 
     TForm1 form;
     form.show();
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Release();
     EXPECT_EQ(errors, QStringList{QStringLiteral("ファイル data.csv は開けません.")});
     EXPECT_EQ(titles.value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(form.Pool.Entries.Count(), 0);

@@ -7,6 +7,7 @@
 #include <set>
 
 using pool::TEntryList;
+using support::TempDir;
 
 namespace {
 

@@ -2,18 +2,20 @@
 #include "pool/Errors.h"
 #include "pool/FileReader.h"
 
+#include "LockHolder.h"
 #include "TempDir.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using support::LockHolder;
+using support::TempDir;
 
 std::string Read(const std::string& name, const pool::ReadFunction& read = {})
 {
@@ -29,42 +31,6 @@ void ExpectOpenError(const std::string& name)
     } catch (const pool::FileOpenError& error) {
         EXPECT_EQ(std::string(error.what()), "ファイル " + name + " は開けません");
     }
-}
-
-// Another process holding a lock on the file until the returned pid is killed.
-pid_t HoldLockInChild(const std::string& path, bool recordLock)
-{
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(path.c_str(), O_RDWR);
-        bool locked;
-        if (recordLock) {
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            locked = ::fcntl(fd, F_SETLK, &lock) == 0;
-        } else {
-            locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        }
-        const char byte = locked ? 'y' : 'n';
-        (void)!::write(ready[1], &byte, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'y');
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return pid;
-}
-
-void StopChild(pid_t pid)
-{
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
 }
 
 } // namespace
@@ -88,9 +54,10 @@ TEST(FileReader, FileLockedForWritingByAnotherProcessCannotBeOpened)
     const std::string path = dir.Write("data.csv", "a\nb\n");
     for (const bool recordLock : {true, false}) {
         SCOPED_TRACE(recordLock ? "fcntl lock" : "flock");
-        const pid_t holder = HoldLockInChild(path, recordLock);
+        LockHolder holder(path, recordLock ? LockHolder::Kind::RecordLock : LockHolder::Kind::Flock);
+        EXPECT_TRUE(holder.Locked());
         ExpectOpenError(path);
-        StopChild(holder);
+        holder.Release();
         EXPECT_EQ(Read(path), "a\nb\n");
     }
 }

@@ -2,13 +2,15 @@
 #include "record/Record.h"
 #include "record/RecordFormat.h"
 
-#include "../pool/TempDir.h"
+#include "TempDir.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+using support::TempDir;
 #include <map>
 #include <optional>
 #include <set>

@@ -1,6 +1,6 @@
 #include "MainForm.h"
 
-#include "../pool/TempDir.h"
+#include "TempDir.h"
 #include "platform/ErrorHandler.h"
 
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
+
+using support::TempDir;
 #include <set>
 #include <sstream>
 #include <unistd.h>

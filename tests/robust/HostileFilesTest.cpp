@@ -4,92 +4,47 @@
 
 #include "MainForm.h"
 
-#include "../pool/TempDir.h"
-#include "RobustSupport.h"
+#include "ErrorBoxes.h"
+#include "LockHolder.h"
+#include "PoolBooks.h"
+#include "ReferenceLines.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
+#include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/file.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using robust::SlowDown;
+using support::SlowDown;
 
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Holds a write lock on a file from another process until destroyed.
-class LockHolder {
-public:
-    enum class Kind { Flock, RecordLock };
-
-    LockHolder(const std::string& path, Kind kind)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(path.c_str(), O_RDWR);
-            bool locked = false;
-            if (kind == Kind::Flock) {
-                locked = ::flock(fd, LOCK_EX) == 0;
-            } else {
-                struct flock lock {};
-                lock.l_type = F_WRLCK;
-                lock.l_whence = SEEK_SET;
-                locked = ::fcntl(fd, F_SETLKW, &lock) == 0;
-            }
-            (void)!::write(ready[1], locked ? "y" : "n", 1);
-            for (;;)
-                ::pause();
-        }
-        char answer = 'n';
-        if (pid_ > 0)
-            (void)!::read(ready[0], &answer, 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        locked_ = answer == 'y';
-    }
-    ~LockHolder()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    bool Locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    bool locked_ = false;
-};
+using support::LockHolder;
 
 class HostileFileTest : public testing::Test {
 protected:
     HostileFileTest()
     {
         form.show();
-        robust::Settle();
+        support::Settle();
     }
 
     // As the Open command loads: an error becomes a box and the program goes on.
@@ -123,40 +78,30 @@ protected:
     double PressAndAccount(int presses, double maxSeconds)
     {
         double slowest = 0;
-        const long long loaded = form.Pool.Entries.Count();
-        long long taken = 0;
+        support::PoolBooks books(presentation::ShownFields);
+        books.Loaded(form.Pool.Entries.Count());
         for (int i = 0; i < presses; ++i) {
             SCOPED_TRACE(i);
-            const long long before = form.Pool.Entries.Count();
-            const int step = form.Step();
-            const bool reveal = step < 4 && step < form.Pool.Fields.Count();
+            const auto before = support::PoolBooks::Of(form.Pool, form.Step());
             const double press = Press();
             slowest = std::max(slowest, press);
             EXPECT_LT(press, maxSeconds * SlowDown);
-            const long long after = form.Pool.Entries.Count();
-            taken += before - after;
-            EXPECT_EQ(taken + after, loaded);
-            if (reveal) {
-                EXPECT_EQ(after, before);
-                EXPECT_EQ(form.Step(), step + 1);
-            } else if (before > 0 && form.Pool.Fields.Count() > 0) {
-                EXPECT_GE(before - after, 1);
-                EXPECT_EQ(form.Step(), 1);
-            }
+            const auto outcome = books.Settle(before, support::PoolBooks::Of(form.Pool, form.Step()));
+            EXPECT_EQ(outcome.Broken, "");
             // Each fade step must be as prompt as the press.
             const double fade = FadeOut();
             slowest = std::max(slowest, fade);
             EXPECT_LT(fade, maxSeconds * SlowDown);
             EXPECT_EQ(QSize(form.Stage.Width(), form.Stage.Height()), form.View()->DeviceSize());
-            if (after == 0 && !reveal)
+            if (form.Pool.Entries.Count() == 0 && outcome.Kind != support::PoolBooks::Press::Reveal)
                 break;
         }
         EXPECT_TRUE(boxes.Texts().isEmpty());
         return slowest;
     }
 
-    TempDir dir;
-    robust::ErrorBoxes boxes;
+    support::TempDir dir;
+    support::ErrorBoxes boxes;
     TForm1 form;
 };
 
@@ -182,8 +127,8 @@ TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAtOnceAsNoEntries)
 // its entries on the way; the file is deleted when the test ends.
 long long WriteRandomFile(const std::string& path, std::size_t size, std::uint64_t seed, bool zeroBytes)
 {
-    robust::FastRandom random(seed);
-    robust::LineCounter counter;
+    support::FastRandom random(seed);
+    support::ReferenceSplitter counter;
     std::ofstream out(path, std::ios::binary);
     std::vector<char> block(1 << 20);
     for (std::size_t written = 0; written < size; written += block.size()) {
@@ -231,7 +176,7 @@ TEST_F(HostileFileTest, ExecutableFileLoadsUpToItsFirstZeroByte)
     ASSERT_GT(bytes.size(), 4096u);
     const std::string path = dir.Write("program.csv", bytes);
     ASSERT_TRUE(Load(path));
-    EXPECT_EQ(form.Pool.Entries.Count(), robust::CountLines(bytes));
+    EXPECT_EQ(form.Pool.Entries.Count(), support::CountLines(bytes));
     EXPECT_EQ(form.Pool.Entries.Count(), 1); // "\x7F" "ELF" and three control bytes
     ASSERT_TRUE(form.ShowNextField());
     EXPECT_EQ(form.Pool.Fields.At(0), "\x7F" "ELF");
@@ -244,7 +189,7 @@ TEST_F(HostileFileTest, ExecutableFileLoadsUpToItsFirstZeroByte)
 // A tenth of the entries under the sanitizers, which add nothing at full size.
 TEST_F(HostileFileTest, TenMillionCarriageReturnsAreUsedUpByOnePress)
 {
-    constexpr long long lines = robust::UnderAsan ? 1'000'000 : 10'000'000;
+    constexpr long long lines = support::UnderAsan ? 1'000'000 : 10'000'000;
     const std::string path = dir.Write("returns.csv", std::string(lines, '\r'));
     ASSERT_TRUE(Load(path));
     std::filesystem::remove(path);
@@ -315,16 +260,16 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
 {
     struct Case {
         const char* name;
-        std::function<std::string(const TempDir&)> make;
+        std::function<std::string(const support::TempDir&)> make;
     };
     std::vector<int> writers;
     const Case cases[] = {
-        {"a FIFO", [](const TempDir& d) {
+        {"a FIFO", [](const support::TempDir& d) {
              const std::string path = d.Path("fifo.csv");
              ::mkfifo(path.c_str(), 0600);
              return path;
          }},
-        {"a FIFO with bytes waiting in it", [&writers](const TempDir& d) {
+        {"a FIFO with bytes waiting in it", [&writers](const support::TempDir& d) {
              const std::string path = d.Path("fifo-written.csv");
              ::mkfifo(path.c_str(), 0600);
              const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -333,23 +278,23 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
              ::close(reader);
              return path;
          }},
-        {"a symbolic link to /dev/zero", [](const TempDir& d) {
+        {"a symbolic link to /dev/zero", [](const support::TempDir& d) {
              const std::string path = d.Path("zero.csv");
              std::filesystem::create_symlink("/dev/zero", path);
              return path;
          }},
-        {"a directory", [](const TempDir& d) {
+        {"a directory", [](const support::TempDir& d) {
              const std::string path = d.Path("folder.csv");
              std::filesystem::create_directory(path);
              return path;
          }},
-        {"a missing file", [](const TempDir& d) { return d.Path("missing.csv"); }},
-        {"a dangling symbolic link", [](const TempDir& d) {
+        {"a missing file", [](const support::TempDir& d) { return d.Path("missing.csv"); }},
+        {"a dangling symbolic link", [](const support::TempDir& d) {
              const std::string path = d.Path("dangling.csv");
              std::filesystem::create_symlink(d.Path("gone.csv"), path);
              return path;
          }},
-        {"a socket", [](const TempDir& d) {
+        {"a socket", [](const support::TempDir& d) {
              const std::string path = d.Path("socket.csv");
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
@@ -359,8 +304,8 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
              ::close(fd);
              return path;
          }},
-        {"a regular file whose read fails (/proc/self/mem)", [](const TempDir&) { return std::string("/proc/self/mem"); }},
-        {"an empty name", [](const TempDir&) { return std::string(); }},
+        {"a regular file whose read fails (/proc/self/mem)", [](const support::TempDir&) { return std::string("/proc/self/mem"); }},
+        {"an empty name", [](const support::TempDir&) { return std::string(); }},
     };
 
     ASSERT_TRUE(Load(dir.Write("valid.csv", "one,two,three\n")));
@@ -374,7 +319,7 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
         const auto start = Clock::now();
         EXPECT_FALSE(Load(path));
         EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
-        EXPECT_EQ(boxes.Texts(), QStringList{robust::CannotOpen(path)});
+        EXPECT_EQ(boxes.Texts(), QStringList{support::CannotOpen(path)});
         EXPECT_EQ(form.Pool.Entries.Count(), 0);
         // The entry on the stage stays, so the presenter can still finish it.
         ASSERT_EQ(form.Pool.Fields.Count(), 3);
@@ -401,7 +346,7 @@ TEST_F(HostileFileTest, FileWriteLockedByAnotherProcessGivesTheBox)
             ASSERT_TRUE(holder.Locked());
             boxes.Clear();
             EXPECT_FALSE(Load(path));
-            EXPECT_EQ(boxes.Texts(), QStringList{robust::CannotOpen(path)});
+            EXPECT_EQ(boxes.Texts(), QStringList{support::CannotOpen(path)});
             EXPECT_EQ(form.Pool.Entries.Count(), 0);
             EXPECT_FALSE(form.ShowNextField());
         }
@@ -420,7 +365,7 @@ TEST_F(HostileFileTest, FileLargerThanItsReportedSizeLoadsWhole)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(Load("/proc/self/mountinfo"));
-    EXPECT_EQ(form.Pool.Entries.Count(), robust::CountLines(bytes));
+    EXPECT_EQ(form.Pool.Entries.Count(), support::CountLines(bytes));
     PressAndAccount(8, 1.0);
 }
 

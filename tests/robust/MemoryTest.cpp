@@ -1,12 +1,13 @@
 // Reloading must not cost memory: a draw evening may load the same large file
 // many times, and each load has to give back what the one before took.
 
-#include "../pool/TempDir.h"
-#include "RobustSupport.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
 #include "pool/EntryPool.h"
 
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -22,11 +23,11 @@ long long ResidentBytes()
 
 // About 64 MB of numbered entries with fields of varied length, so the line
 // table and the text grow in uneven steps.
-std::string WriteLargeFile(const TempDir& dir)
+std::string WriteLargeFile(const support::TempDir& dir)
 {
     const std::string path = dir.Path("large.csv");
     std::ofstream out(path, std::ios::binary);
-    robust::FastRandom random(64);
+    support::FastRandom random(64);
     std::string line;
     std::size_t written = 0;
     for (long long i = 0; written < (64u << 20); ++i) {
@@ -41,9 +42,9 @@ std::string WriteLargeFile(const TempDir& dir)
 
 TEST(Memory, HundredLoadsOfA64MegabyteFileHoldNoMoreThanOne)
 {
-    if (robust::UnderAsan)
+    if (support::UnderAsan)
         GTEST_SKIP() << "the address sanitizer holds freed memory in quarantine";
-    TempDir dir;
+    support::TempDir dir;
     const std::string path = WriteLargeFile(dir);
 
     pool::TEntryPool pool;

@@ -1,8 +1,8 @@
 // Reads that do not hand over the file the way its size promised: short
 // pieces, interruptions, a file cut or grown while being read, a failing disk.
 
-#include "../pool/TempDir.h"
-#include "RobustSupport.h"
+#include "ReferenceLines.h"
+#include "TempDir.h"
 #include "pool/EntryPool.h"
 #include "pool/Errors.h"
 #include "pool/FileReader.h"
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
 
@@ -98,7 +99,7 @@ TEST(ShortRead, PoolGetsWhatTheReadsDelivered)
         {"nothing at all", std::string(), [](int, std::size_t count) { return long(count); }, std::string()},
     };
 
-    TempDir dir;
+    support::TempDir dir;
     const std::string path = dir.Write("entries.csv", onDisk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +107,7 @@ TEST(ShortRead, PoolGetsWhatTheReadsDelivered)
         pool::TEntryPool pool;
         pool.Random.Seed(7);
         ASSERT_NO_THROW(pool.Load(path, read.Function()));
-        EXPECT_EQ(pool.Entries.Count(), robust::CountLines(c.expected));
+        EXPECT_EQ(pool.Entries.Count(), support::CountLines(c.expected));
         EXPECT_EQ(DrawAll(pool), EntriesOf(c.expected));
     }
 }
@@ -123,7 +124,7 @@ TEST(ShortRead, FailingReadEmptiesThePoolAndKeepsTheFields)
         {"fails after a few pieces", [](int call, std::size_t) { return call < 4 ? 50L : -long(EIO); }},
         {"interrupted, then fails", [](int call, std::size_t) { return call == 0 ? -long(EINTR) : -long(ENOMEM); }},
     };
-    TempDir dir;
+    support::TempDir dir;
     const std::string path = dir.Write("entries.csv", onDisk);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

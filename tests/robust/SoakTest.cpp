@@ -1,12 +1,17 @@
 // A long evening compressed: a seeded stream of presses, fade steps, resizes,
 // menu and full-screen switches and loads of good and bad files, with the
-// pool's books checked after every command. The seed is printed; set
-// TESSARAN_SOAK_SEED to replay a run and TESSARAN_SOAK_COMMANDS to shorten it.
+// pool's books checked after every command. The seed is fixed, so two runs
+// test the same thing, and printed; set TESSARAN_SOAK_SEED to try another
+// stream and TESSARAN_SOAK_COMMANDS to shorten it.
 
 #include "MainForm.h"
 
-#include "../pool/TempDir.h"
-#include "RobustSupport.h"
+#include "ErrorBoxes.h"
+#include "PoolBooks.h"
+#include "ReferenceLines.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
+#include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
 
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -33,7 +39,7 @@ struct SoakFile {
     long long Entries = 0;
 };
 
-SoakFile Known(const TempDir& dir, const std::string& name, const std::vector<std::string>& lines, const std::vector<std::string>& breaks)
+SoakFile Known(const support::TempDir& dir, const std::string& name, const std::vector<std::string>& lines, const std::vector<std::string>& breaks)
 {
     SoakFile file;
     file.Path = dir.Path(name);
@@ -54,12 +60,12 @@ SoakFile Known(const TempDir& dir, const std::string& name, const std::vector<st
     }
     std::ofstream(file.Path, std::ios::binary) << text;
     file.Entries = static_cast<long long>(lines.size());
-    EXPECT_EQ(robust::CountLines(text), file.Entries) << name;
+    EXPECT_EQ(support::CountLines(text), file.Entries) << name;
     EXPECT_EQ(static_cast<long long>(file.Ids.size()) + file.Blanks, file.Entries) << name;
     return file;
 }
 
-std::vector<SoakFile> PrepareFiles(const TempDir& dir)
+std::vector<SoakFile> PrepareFiles(const support::TempDir& dir)
 {
     std::vector<SoakFile> files;
     {
@@ -102,7 +108,7 @@ std::vector<SoakFile> PrepareFiles(const TempDir& dir)
         std::filesystem::copy_file("/proc/self/exe", binary.Path);
         std::ifstream in(binary.Path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        binary.Entries = robust::CountLines(bytes);
+        binary.Entries = support::CountLines(bytes);
         files.push_back(binary);
     }
     for (const char* name : {"missing.csv", "folder.csv", "fifo.csv"}) {
@@ -143,7 +149,7 @@ const std::pair<Command, int> Mix[] = {
 
 class Soak {
 public:
-    Soak(TForm1& form, const std::vector<SoakFile>& files, robust::ErrorBoxes& boxes, std::uint64_t seed)
+    Soak(TForm1& form, const std::vector<SoakFile>& files, support::ErrorBoxes& boxes, std::uint64_t seed)
         : form_(form), files_(files), boxes_(boxes), random_(seed)
     {
         for (const auto& [command, weight] : Mix)
@@ -202,20 +208,8 @@ private:
         }
     }
 
-    // Everything a press may change, taken before it.
-    struct Before {
-        long long Count;
-        int Step;
-        std::vector<std::string> Fields;
-    };
-
-    Before Snapshot() const
-    {
-        Before b{form_.Pool.Entries.Count(), form_.Step(), {}};
-        for (long long i = 0; i < form_.Pool.Fields.Count(); ++i)
-            b.Fields.push_back(form_.Pool.Fields.At(i));
-        return b;
-    }
+    // Everything a press may change.
+    support::PoolBooks::State Snapshot() const { return support::PoolBooks::Of(form_.Pool, form_.Step()); }
 
     void Do(Command command)
     {
@@ -233,7 +227,7 @@ private:
             Press([this] { EXPECT_TRUE(form_.FormKeyDown(Qt::Key_Space, Qt::NoModifier)); });
             break;
         case Command::HeldKey: {
-            const Before before = Snapshot();
+            const auto before = Snapshot();
             EXPECT_TRUE(form_.FormKeyDown(Below(2) ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, true));
             EXPECT_EQ(form_.Pool.Entries.Count(), before.Count);
             EXPECT_EQ(form_.Step(), before.Step);
@@ -247,7 +241,7 @@ private:
             break;
         case Command::ResizeWindow:
             form_.resize(RandomSize());
-            robust::Settle();
+            support::Settle();
             break;
         case Command::ResizeClient:
             form_.View()->resize(RandomSize());
@@ -256,18 +250,18 @@ private:
             platform::RunHandler([this] { form_.FormResize(); });
             break;
         case Command::ProcessEvents:
-            robust::Settle();
+            support::Settle();
             break;
         case Command::Load:
             Load(files_[static_cast<std::size_t>(Below(static_cast<int>(files_.size())))]);
             break;
         case Command::ToggleMenuBar:
             platform::RunHandler([this] { form_.mnShowMenuClick(); });
-            robust::Settle();
+            support::Settle();
             break;
         case Command::ToggleFullScreen:
             platform::RunHandler([this] { form_.mnFullScreenClick(); });
-            robust::Settle();
+            support::Settle();
             break;
         }
     }
@@ -275,72 +269,50 @@ private:
     void Load(const SoakFile& file)
     {
         ++loads_;
-        const Before before = Snapshot();
+        const auto before = Snapshot();
         boxes_.Clear();
         const bool loaded = platform::RunHandler([&] { form_.LoadEntries(file.Path); });
         EXPECT_EQ(loaded, file.Readable) << file.Path;
         if (!loaded) {
             ++failedLoads_;
-            EXPECT_EQ(boxes_.Texts(), QStringList{robust::CannotOpen(file.Path)});
+            EXPECT_EQ(boxes_.Texts(), QStringList{support::CannotOpen(file.Path)});
             boxes_.Clear();
             // The pool is emptied; the entry on the stage stays.
             EXPECT_EQ(form_.Pool.Entries.Count(), 0);
             EXPECT_EQ(form_.Step(), before.Step);
             EXPECT_EQ(Snapshot().Fields, before.Fields);
             file_ = nullptr;
-            loaded_ = 0;
         } else {
             EXPECT_EQ(form_.Pool.Entries.Count(), file.Entries) << file.Path;
             EXPECT_EQ(form_.Step(), presentation::NoStep);
             EXPECT_EQ(form_.Pool.Fields.Count(), 0);
             file_ = &file;
-            loaded_ = form_.Pool.Entries.Count();
         }
+        books_.Loaded(form_.Pool.Entries.Count());
         drawn_.clear();
-        shownEntries_ = 0;
-        blanksUsed_ = 0;
     }
 
-    // Runs one press of the draw key, then settles its books: a reveal takes
-    // no entry; a draw takes the entry shown plus any blank ones skipped on
-    // the way, or, when only blanks were left, all of them.
+    // Runs one press of the draw key, then settles its books; an entry shown
+    // must come from the file and must not have been drawn before.
     template <typename Action>
     void Press(Action&& action)
     {
-        const Before before = Snapshot();
+        const auto before = Snapshot();
         action();
-        const long long after = form_.Pool.Entries.Count();
-        const long long taken = before.Count - after;
-        ASSERT_GE(taken, 0);
-        const bool reveal = before.Step < presentation::ShownFields && before.Step < static_cast<long long>(before.Fields.size());
-        if (reveal) {
-            EXPECT_EQ(taken, 0);
-            EXPECT_EQ(form_.Step(), before.Step + 1);
-            EXPECT_EQ(Snapshot().Fields, before.Fields);
-        } else if (form_.Pool.Fields.Count() > 0 && taken > 0) {
+        const auto outcome = books_.Settle(before, Snapshot());
+        ASSERT_GE(outcome.Taken, 0);
+        EXPECT_EQ(outcome.Broken, "");
+        const long long blanks = outcome.Kind == support::PoolBooks::Press::Draw ? outcome.Taken - 1 : outcome.Taken;
+        blanksSkipped_ += blanks;
+        if (outcome.Kind == support::PoolBooks::Press::Draw) {
             ++draws_;
-            EXPECT_EQ(form_.Step(), 1);
             const std::string& id = form_.Pool.Fields.At(0);
             if (file_ != nullptr && file_->Known) {
                 EXPECT_TRUE(file_->Ids.count(id)) << "not in the file: " << id;
                 EXPECT_TRUE(drawn_.insert(id).second) << "drawn twice: " << id;
             }
-            ++shownEntries_;
-            blanksUsed_ += taken - 1;
-            blanksSkipped_ += taken - 1;
-        } else {
-            // Nothing left to show.
-            EXPECT_EQ(after, 0);
-            blanksUsed_ += taken;
-            blanksSkipped_ += taken;
-            if (taken > 0) {
-                ++usedUp_;
-                EXPECT_EQ(form_.Step(), 0);
-                EXPECT_EQ(form_.Pool.Fields.Count(), 0);
-            } else {
-                EXPECT_EQ(form_.Step(), before.Step);
-                EXPECT_EQ(Snapshot().Fields, before.Fields);
-            }
+        } else if (outcome.Kind == support::PoolBooks::Press::NothingLeft && outcome.Taken > 0) {
+            ++usedUp_;
         }
     }
 
@@ -348,12 +320,12 @@ private:
     {
         SCOPED_TRACE(testing::Message() << "command " << index << " (" << static_cast<int>(command) << ")");
         const long long left = form_.Pool.Entries.Count();
-        EXPECT_EQ(shownEntries_ + blanksUsed_ + left, loaded_);
+        EXPECT_EQ(books_.Balance(left), "");
         if (file_ != nullptr && file_->Known) {
-            EXPECT_LE(blanksUsed_, file_->Blanks);
+            EXPECT_LE(books_.BlanksTaken(), file_->Blanks);
             if (left == 0) {
                 EXPECT_EQ(drawn_, file_->Ids);
-                EXPECT_EQ(blanksUsed_, file_->Blanks);
+                EXPECT_EQ(books_.BlanksTaken(), file_->Blanks);
             }
         }
         const int step = form_.Step();
@@ -364,14 +336,12 @@ private:
 
     TForm1& form_;
     const std::vector<SoakFile>& files_;
-    robust::ErrorBoxes& boxes_;
+    support::ErrorBoxes& boxes_;
     std::mt19937_64 random_;
     int total_ = 0;
 
     const SoakFile* file_ = nullptr; // last load, when it succeeded
-    long long loaded_ = 0;
-    long long shownEntries_ = 0;
-    long long blanksUsed_ = 0;
+    support::PoolBooks books_{presentation::ShownFields};
     std::set<std::string> drawn_;
 
     long long counts_[14] = {};
@@ -380,22 +350,23 @@ private:
 
 TEST(Soak, RandomCommandsKeepThePoolsBooks)
 {
-    const long long commands = robust::EnvCount("TESSARAN_SOAK_COMMANDS", robust::UnderAsan ? 20'000 : 100'000);
-    const auto seed = static_cast<std::uint64_t>(robust::EnvCount("TESSARAN_SOAK_SEED", static_cast<long long>(std::random_device{}() & 0x7FFFFFFF)));
+    const long long commands = support::EnvCount("TESSARAN_SOAK_COMMANDS", support::UnderAsan ? 20'000 : 100'000);
+    // A fixed seed, so every run tests the same commands; set one to explore.
+    const auto seed = static_cast<std::uint64_t>(support::EnvCount("TESSARAN_SOAK_SEED", 20240601));
     std::printf("soak: %lld commands, seed %llu (TESSARAN_SOAK_SEED=%llu replays it)\n", commands, static_cast<unsigned long long>(seed),
                 static_cast<unsigned long long>(seed));
     std::fflush(stdout);
     RecordProperty("seed", std::to_string(seed));
 
-    TempDir dir;
+    support::TempDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.Path("")));
     const std::vector<SoakFile> files = PrepareFiles(dir);
     {
-        robust::ErrorBoxes boxes;
+        support::ErrorBoxes boxes;
         TForm1 form;
         form.show();
-        robust::Settle();
+        support::Settle();
 
         Soak soak(form, files, boxes, seed);
         const auto start = std::chrono::steady_clock::now();

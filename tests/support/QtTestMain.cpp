@@ -1,4 +1,4 @@
-#include "platform/ErrorHandler.h"
+#include "ErrorBoxes.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
+    support::FailOnErrorBoxes();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

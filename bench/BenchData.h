@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+
+// Data files the benchmarks read, generated once into a temporary folder on
+// first use and removed when the run ends.
+namespace bench {
+
+constexpr int BigFileLines = 1'000'000;
+constexpr std::size_t LineBytes = 64; // CR LF included
+constexpr int StartUpLines = 10'000;
+constexpr std::size_t LongFieldBytes = 10u << 20;
+
+struct DataFiles {
+    std::string ShiftJis;   // 1,000,000 entries, CR LF
+    std::string Utf8;       // the same entries as UTF-8
+    std::string Tiny;       // one entry with four fields
+    std::string LongField;  // one 10 MB line without separators
+    QString StartUpFolder;  // holds data.csv with 10,000 entries
+};
+
+const DataFiles& Files();
+// Removes the folder Files() made, if it made one.
+void RemoveFiles();
+
+std::size_t FileSize(const std::string& path);
+
+} // namespace bench

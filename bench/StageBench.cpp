@@ -1,0 +1,133 @@
+// Clearing and fading on a 4K stage, and revealing a pathological field.
+
+#include "BenchData.h"
+#include "platform/Bitmap.h"
+#include "platform/Timer.h"
+#include "pool/EntryPool.h"
+#include "presentation/RevealSequence.h"
+#include "presentation/StageView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace {
+
+using bench::Files;
+
+double Stage4kDpi()
+{
+    return platform::ScreenVerticalDpi();
+}
+
+// A reveal sequence wired like the window's: its own stage, timer and pool,
+// presenting to a view of the stage's size.
+struct Rig {
+    explicit Rig(QSize size, presentation::StageView* view = nullptr)
+        : Stage(Stage4kDpi()), Sequence(Pool, Stage, Timer)
+    {
+        Stage.SetFont(platform::WindowFont());
+        Sequence.ClientSize = [size] { return size; };
+        if (view != nullptr)
+            Sequence.Present = [view](const QImage& stage, const QRect& rect) { view->Present(stage, rect); };
+    }
+
+    pool::TEntryPool Pool;
+    platform::TBitmap Stage;
+    platform::TTimer Timer;
+    presentation::TRevealSequence Sequence;
+};
+
+// A view shown off screen at the stage's size, painted once so later copies
+// to it are the steady-state ones.
+std::unique_ptr<presentation::StageView> ShownView(QSize size)
+{
+    auto view = std::make_unique<presentation::StageView>();
+    view->resize(size);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
+// Clearing a 4K stage: white fill and the line fan.
+void BM_ClearStage(benchmark::State& state)
+{
+    Rig rig(QSize(3840, 2160));
+    rig.Sequence.ClearStage(); // the stage is sized once, as in the window
+    for (auto _ : state) {
+        // A field on the stage first, so there is a picture to wipe.
+        state.PauseTiming();
+        rig.Sequence.LoadEntries(Files().Tiny);
+        rig.Sequence.ShowNextField();
+        rig.Sequence.TimerTimer();
+        state.ResumeTiming();
+        rig.Sequence.ClearStage();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearStage)->Unit(benchmark::kMillisecond);
+
+// One fade step of the largest field on a 4K stage, copied to the window.
+void BM_FadeStep(benchmark::State& state)
+{
+    const QSize size(3840, 2160);
+    auto view = ShownView(size);
+    Rig rig(size, view.get());
+    rig.Sequence.ClearStage();
+    rig.Sequence.PresentStage();
+    rig.Sequence.LoadEntries(Files().Tiny);
+    for (int field = 0; field < 4; ++field) {
+        if (!rig.Sequence.ShowNextField()) {
+            state.SkipWithError("nothing to reveal");
+            return;
+        }
+        if (field < 3) {
+            for (int i = 0; i <= presentation::FadeSteps; ++i)
+                rig.Sequence.TimerTimer();
+        }
+    }
+    presentation::TWordAction& word = rig.Sequence.CurrentWord;
+    for (auto _ : state) {
+        if (word.Fade >= presentation::FadeSteps) {
+            state.PauseTiming();
+            word.Fade = 0;
+            word.Active = true;
+            state.ResumeTiming();
+        }
+        rig.Sequence.TimerTimer();
+    }
+    const QRect cell = rig.Stage.TextOut(word.X, word.Y, word.Shown);
+    state.counters["cell_px"] = static_cast<double>(cell.width()) * cell.height();
+    state.counters["font_px"] = rig.Stage.Font().pixelSize();
+}
+BENCHMARK(BM_FadeStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The press that reveals a 10 MB field, and its first fade step.
+void BM_RevealLongField(benchmark::State& state)
+{
+    const QSize size(1920, 1080);
+    auto view = ShownView(size);
+    for (auto _ : state) {
+        // A fresh stage each time, so the glyphs of the last run are not reused.
+        state.PauseTiming();
+        auto rig = std::make_unique<Rig>(size, view.get());
+        rig->Sequence.ClearStage();
+        rig->Sequence.PresentStage();
+        rig->Sequence.LoadEntries(Files().LongField);
+        state.ResumeTiming();
+
+        if (!rig->Sequence.ShowNextField()) {
+            state.SkipWithError("nothing to reveal");
+            break;
+        }
+        rig->Sequence.TimerTimer();
+
+        state.PauseTiming();
+        rig.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RevealLongField)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace support {
+
+// From now on an error box fails the running test instead of waiting for a
+// click.
+void FailOnErrorBoxes();
+
+// Collects error boxes for the life of a test, then goes back to failing on
+// them.
+class ErrorBoxes {
+public:
+    ErrorBoxes();
+    ~ErrorBoxes() { FailOnErrorBoxes(); }
+    ErrorBoxes(const ErrorBoxes&) = delete;
+    ErrorBoxes& operator=(const ErrorBoxes&) = delete;
+
+    const QStringList& Texts() const { return texts_; }
+    const QStringList& Titles() const { return titles_; }
+    void Clear()
+    {
+        texts_.clear();
+        titles_.clear();
+    }
+
+private:
+    QStringList texts_;
+    QStringList titles_;
+};
+
+// The box a file that cannot be read gives.
+QString CannotOpen(const std::string& path);
+
+// Lets queued events (resizes, paints, deferred deletes) run.
+void Settle(int rounds = 3);
+
+} // namespace support
