@@ -184,16 +184,11 @@ std::size_t FileSize(const std::string& path)
     return static_cast<std::size_t>(info.st_size);
 }
 
-double Stage4kDpi()
-{
-    return platform::ScreenVerticalDpi();
-}
-
 // A reveal sequence wired like the window's: its own stage, timer and pool,
 // presenting to a view of the stage's size.
 struct Rig {
     explicit Rig(QSize size, presentation::StageView* view = nullptr)
-        : Stage(Stage4kDpi()), Sequence(Pool, Stage, Timer)
+        : Sequence(Pool, Stage, Timer)
     {
         Stage.SetFont(platform::WindowFont());
         Sequence.ClientSize = [size] { return size; };

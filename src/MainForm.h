@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 
+class PointerHider;
 class QAction;
 class QFileDialog;
 class QMenu;
 class QMimeData;
+class QScreen;
 
 namespace platform {
 class TTimer;
@@ -72,6 +74,7 @@ public:
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
     QMenu* HelpMenu() const { return mnHelp_; }
+    PointerHider* Pointer() const { return pointerHider_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,6 +91,10 @@ private:
     void Run(void (TForm1::*handler)());
     void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
+    void WatchScreen(QScreen* screen);
+    void FollowScreensLater();
+    void FollowScreens();
+    void FillScreen(const QRect& area);
 
     presentation::StageView* view_;
     QMenu* mnFile_ = nullptr;
@@ -96,6 +103,7 @@ private:
     QAction* mnShowMenu_ = nullptr;
     QAction* mnFullScreen_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
+    PointerHider* pointerHider_ = nullptr;
     bool constructed_ = false;
     bool shown_ = false;
     bool frameFitted_ = false;
