@@ -1,0 +1,99 @@
+#include "PointerHider.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Delay = 40;
+
+class PointerHiderTest : public testing::Test {
+protected:
+    PointerHiderTest()
+    {
+        window.resize(300, 200);
+        stage->setGeometry(0, 0, 300, 200);
+        window.show();
+    }
+
+    void MoveMouse(QPoint to)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), QPointF(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage, &move);
+    }
+
+    static void Wait(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    bool Blank() const { return stage->testAttribute(Qt::WA_SetCursor) && stage->cursor().shape() == Qt::BlankCursor; }
+
+    QWidget window;
+    QWidget* stage = new QWidget(&window);
+    PointerHider hider{stage, Delay};
+};
+
+} // namespace
+
+TEST_F(PointerHiderTest, HiddenUntilTheMouseMovesAndAgainAfterTheDelay)
+{
+    EXPECT_FALSE(Blank());
+    hider.SetEnabled(true);
+    EXPECT_TRUE(Blank());
+
+    MoveMouse(QPoint(101, 57));
+    EXPECT_FALSE(Blank());
+    EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor)); // the usual pointer, not a forced arrow
+    Wait(Delay / 2);
+    MoveMouse(QPoint(120, 57)); // moving on keeps it
+    Wait(Delay * 3 / 4);
+    EXPECT_FALSE(Blank());
+    Wait(Delay * 2);
+    EXPECT_TRUE(Blank());
+
+    MoveMouse(QPoint(120, 57)); // a move made up at the same place is no movement
+    EXPECT_TRUE(Blank());
+}
+
+TEST_F(PointerHiderTest, SwitchedOffShowsItForGood)
+{
+    hider.SetEnabled(true);
+    hider.SetEnabled(false);
+    EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor));
+    MoveMouse(QPoint(30, 30));
+    Wait(Delay * 3);
+    EXPECT_FALSE(Blank());
+}
+
+TEST_F(PointerHiderTest, MenusAndBoxesKeepThePointer)
+{
+    hider.SetEnabled(true);
+    ASSERT_TRUE(Blank());
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("開く(&O)..."));
+    menu.popup(QPoint(20, 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Blank());
+    Wait(Delay * 3);
+    EXPECT_FALSE(Blank()) << "hidden under an open menu";
+    menu.close();
+    Wait(Delay * 3);
+    EXPECT_TRUE(Blank());
+
+    QDialog box(&window);
+    box.setModal(true);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Blank());
+    Wait(Delay * 3);
+    EXPECT_FALSE(Blank()) << "hidden under a box";
+}
