@@ -5,9 +5,6 @@
 
 namespace {
 
-// Less than this much of a window on a screen cannot be caught with the mouse.
-constexpr int GrabSize = 32;
-
 long long Area(const QRect& rect)
 {
     return rect.isEmpty() ? 0 : static_cast<long long>(rect.width()) * rect.height();
@@ -69,12 +66,11 @@ QRect FullScreenArea(const QRect& window, const QList<QRect>& screens)
 
 QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens)
 {
-    const QSize grab(std::clamp(window.width(), 1, GrabSize), std::clamp(window.height(), 1, GrabSize));
-    for (const QRect& screen : screens) {
-        const QRect shown = window.intersected(screen);
-        if (shown.width() >= grab.width() && shown.height() >= grab.height())
-            return window;
-    }
+    long long shown = 0;
+    for (const QRect& screen : screens)
+        shown += Area(window.intersected(screen));
+    if (2 * shown >= Area(window) && shown > 0)
+        return window;
     const int index = ScreenHolding(window, screens);
     if (index < 0)
         return window;

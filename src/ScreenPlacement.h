@@ -15,6 +15,6 @@ int ScreenHolding(const QRect& window, const QList<QRect>& screens);
 // itself when there are no screens.
 QRect FullScreenArea(const QRect& window, const QList<QRect>& screens);
 
-// `window` where it is when enough of it shows on some screen to grab it by;
-// otherwise moved, at its size, onto the nearest screen.
+// `window` where it is when at least half of it shows; otherwise moved, at
+// its size, wholly onto the screen holding most of it, or the nearest.
 QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens);

@@ -43,9 +43,10 @@ TEST(ScreenPlacement, WindowOffEveryScreenComesBackAtItsSize)
 {
     const Case cases[] = {
         {"on a screen stays", QRect(1400, 100, 654, 565), {Laptop, Right}, QRect(1400, 100, 654, 565)},
-        {"half off the edge stays", QRect(1000, 900, 654, 565), {Laptop}, QRect(1000, 900, 654, 565)},
+        {"half off the edge stays", QRect(800, 600, 654, 565), {Laptop}, QRect(800, 600, 654, 565)},
+        {"across two screens stays", QRect(1000, 100, 654, 565), {Laptop, Right}, QRect(1000, 100, 654, 565)},
         {"on the pulled projector", QRect(1400, 100, 654, 565), {Laptop}, QRect(626, 100, 654, 565)},
-        {"only a sliver showing", QRect(1270, 100, 654, 565), {Laptop}, QRect(626, 100, 654, 565)},
+        {"only a strip showing", QRect(1216, 100, 654, 565), {Laptop}, QRect(626, 100, 654, 565)},
         {"far above and left", QRect(-3000, -3000, 654, 565), {Laptop, Left}, QRect(-1024, 100, 654, 565)},
         {"larger than the screen left", QRect(1300, 50, 1600, 1200), {Laptop}, QRect(0, 0, 1600, 1200)},
         {"no screens at all", QRect(5000, 0, 654, 565), {}, QRect(5000, 0, 654, 565)},
