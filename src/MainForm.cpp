@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -387,6 +388,11 @@ void TForm1::mnFullScreenClick()
     } else {
         pointerHider_->SetEnabled(false);
         setWindowState(windowState() & ~Qt::WindowFullScreen);
+        // The native window may still carry the state when the widget has
+        // lost track of it (a move drops it on our side only); a window
+        // manager would then fill a screen with the re-created window.
+        if (windowHandle() != nullptr)
+            windowHandle()->setWindowStates(windowHandle()->windowStates() & ~Qt::WindowFullScreen);
         Recreate(windowFlags() & ~Qt::FramelessWindowHint);
         // The client rectangle, not the frame's: a frame that is not back yet
         // must not shift the window. Its screen may have gone meanwhile.

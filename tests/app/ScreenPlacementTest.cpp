@@ -30,6 +30,7 @@ TEST(ScreenPlacement, FullScreenFillsTheScreenHoldingTheWindow)
         {"above the primary, negative y", QRect(300, -700, 654, 565), {Laptop, Above}, Above},
         {"already full screen there", Right, {Laptop, Right}, Right},
         {"its screen pulled: the one left", Right, {Laptop}, Laptop},
+        {"its screen switched to a smaller mode", Right, {Laptop, QRect(1280, 0, 800, 600)}, QRect(1280, 0, 800, 600)},
         {"off every screen: the nearest", QRect(-2000, 300, 500, 400), {Laptop, Left}, Left},
         {"no screens at all", QRect(10, 20, 30, 40), {}, QRect(10, 20, 30, 40)},
     };

@@ -147,6 +147,11 @@ def two_monitors(t, args, x, label, pull, plug):
     press("alt+Return", centre(PRIMARY))
     seen = app.wait_geometry(placed)
     t.check(seen == placed, f"{label}: leaving full screen, back on the projector at {placed} (seen {seen})")
+    press("alt+Return", centre(placed))
+    seen = app.wait_geometry(PROJECTOR)
+    t.check(seen == PROJECTOR, f"{label}: full screen fills the projector plugged in again (seen {seen})")
+    press("alt+Return", centre(PROJECTOR))
+    app.wait_geometry(placed)
     pull()
     back = e2e.wait_for(lambda: (g := app.geometry()) and g[0] >= 0 and g[0] + g[2] <= 1280 and g, 5)
     t.check(bool(back), f"{label}: a window left on the pulled projector comes back onto the first monitor "
