@@ -74,7 +74,6 @@ public:
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
     QMenu* HelpMenu() const { return mnHelp_; }
-    PointerHider* Pointer() const { return pointerHider_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

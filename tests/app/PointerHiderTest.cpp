@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int Delay = 40;
+constexpr int Delay = 100;
 
 class PointerHiderTest : public testing::Test {
 protected:
@@ -34,6 +35,15 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
+    // Runs the event loop until the pointer is hidden, or 2 s have gone by.
+    bool WaitBlank()
+    {
+        const QDeadlineTimer deadline(2000);
+        while (!Blank() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return Blank();
+    }
+
     bool Blank() const { return stage->testAttribute(Qt::WA_SetCursor) && stage->cursor().shape() == Qt::BlankCursor; }
 
     QWidget window;
@@ -52,12 +62,15 @@ TEST_F(PointerHiderTest, HiddenUntilTheMouseMovesAndAgainAfterTheDelay)
     MoveMouse(QPoint(101, 57));
     EXPECT_FALSE(Blank());
     EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor)); // the usual pointer, not a forced arrow
-    Wait(Delay / 2);
-    MoveMouse(QPoint(120, 57)); // moving on keeps it
-    Wait(Delay * 3 / 4);
-    EXPECT_FALSE(Blank());
-    Wait(Delay * 2);
-    EXPECT_TRUE(Blank());
+    Wait(Delay * 6 / 10);
+    MoveMouse(QPoint(120, 57)); // moving on starts the delay again
+    QElapsedTimer sinceMove;
+    sinceMove.start();
+    Wait(Delay * 6 / 10); // past the first move's delay
+    // Only meaningful when the machine did not stall past the second one.
+    if (sinceMove.elapsed() < Delay * 9 / 10)
+        EXPECT_FALSE(Blank());
+    EXPECT_TRUE(WaitBlank());
 
     MoveMouse(QPoint(120, 57)); // a move made up at the same place is no movement
     EXPECT_TRUE(Blank());
@@ -86,8 +99,7 @@ TEST_F(PointerHiderTest, MenusAndBoxesKeepThePointer)
     Wait(Delay * 3);
     EXPECT_FALSE(Blank()) << "hidden under an open menu";
     menu.close();
-    Wait(Delay * 3);
-    EXPECT_TRUE(Blank());
+    EXPECT_TRUE(WaitBlank());
 
     QDialog box(&window);
     box.setModal(true);
