@@ -68,8 +68,9 @@ TEST_F(PointerHiderTest, HiddenUntilTheMouseMovesAndAgainAfterTheDelay)
     sinceMove.start();
     Wait(Delay * 6 / 10); // past the first move's delay
     // Only meaningful when the machine did not stall past the second one.
-    if (sinceMove.elapsed() < Delay * 9 / 10)
+    if (sinceMove.elapsed() < Delay * 9 / 10) {
         EXPECT_FALSE(Blank());
+    }
     EXPECT_TRUE(WaitBlank());
 
     MoveMouse(QPoint(120, 57)); // a move made up at the same place is no movement
