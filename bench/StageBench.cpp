@@ -16,16 +16,11 @@ namespace {
 
 using bench::Files;
 
-double Stage4kDpi()
-{
-    return platform::ScreenVerticalDpi();
-}
-
 // A reveal sequence wired like the window's: its own stage, timer and pool,
 // presenting to a view of the stage's size.
 struct Rig {
     explicit Rig(QSize size, presentation::StageView* view = nullptr)
-        : Stage(Stage4kDpi()), Sequence(Pool, Stage, Timer)
+        : Sequence(Pool, Stage, Timer)
     {
         Stage.SetFont(platform::WindowFont());
         Sequence.ClientSize = [size] { return size; };

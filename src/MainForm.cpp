@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "PointerHider.h"
+#include "ScreenPlacement.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
@@ -22,7 +24,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 
@@ -56,6 +60,15 @@ void HookCompleters(const QWidget* dialog)
     }
 }
 
+// Primary first.
+QList<QRect> ScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->geometry();
+    return areas;
+}
+
 } // namespace
 
 std::optional<QString> DroppedFile(const QMimeData* data)
@@ -78,7 +91,7 @@ QString AboutText()
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      Stage(platform::ScreenVerticalDpi()),
+      Stage(platform::StageDpi),
       Timer(new platform::TTimer(this)),
       Sequence(Pool, Stage, *Timer),
       view_(new presentation::StageView(this))
@@ -96,6 +109,17 @@ TForm1::TForm1(QWidget* parent)
     Sequence.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
     view_->OnResize = [this] { FormResize(); };
     Sequence.OnEntryDrawn = [this] { RecordDrawn(); };
+    pointerHider_ = new PointerHider(view_);
+
+    // A projector plugged in or pulled mid-evening: keep the window on a screen.
+    for (QScreen* screen : QGuiApplication::screens())
+        WatchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        WatchScreen(screen);
+        FollowScreensLater();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &TForm1::FollowScreensLater);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::FollowScreensLater);
 
     Stage.SetFont(platform::WindowFont());
     Sequence.ClearStage();
@@ -399,22 +423,70 @@ void TForm1::mnFullScreenClick()
     screenSaver_.SetInhibited(fullScreen_, QStringLiteral("抽選を全画面で表示中"));
     if (fullScreen_) {
         saved_ = geometry();
+        // The screen the window is on, which may be a projector beside the
+        // laptop; asked before re-creating the window forgets it.
+        const QScreen* screen = this->screen();
+        const QRect area = screen != nullptr ? screen->geometry() : FullScreenArea(frameGeometry(), ScreenAreas());
         Recreate(windowFlags() | Qt::FramelessWindowHint);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, width(), height());
-        move(area.topLeft());
-        resize(area.size());
-        // Ask the window manager to keep panels below us as well.
-        setWindowState(windowState() | Qt::WindowFullScreen);
+        FillScreen(area);
+        pointerHider_->SetEnabled(true);
     } else {
+        pointerHider_->SetEnabled(false);
         setWindowState(windowState() & ~Qt::WindowFullScreen);
+        // The native window may still carry the state when the widget has
+        // lost track of it (a move drops it on our side only); a window
+        // manager would then fill a screen with the re-created window.
+        if (windowHandle() != nullptr)
+            windowHandle()->setWindowStates(windowHandle()->windowStates() & ~Qt::WindowFullScreen);
         Recreate(windowFlags() & ~Qt::FramelessWindowHint);
         // The client rectangle, not the frame's: a frame that is not back yet
-        // must not shift the window.
-        setGeometry(saved_);
+        // must not shift the window. Its screen may have gone meanwhile.
+        setGeometry(KeptOnScreen(saved_, ScreenAreas()));
     }
     activateWindow();
     view_->setFocus();
+}
+
+void TForm1::FillScreen(const QRect& area)
+{
+    move(area.topLeft());
+    resize(area.size());
+    // Ask the window manager to keep panels below us as well. Moving the
+    // window drops the state, so it is set last.
+    setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+void TForm1::WatchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreensLater);
+}
+
+// Qt is still rearranging its screens when it reports one gone; look once it is done.
+void TForm1::FollowScreensLater()
+{
+    QTimer::singleShot(0, this, &TForm1::FollowScreens);
+}
+
+// A full-screen stage whose screen went away or changed fills the screen now
+// holding the window, and the stage follows as on any resize; a window left
+// off every screen comes back onto the nearest one.
+void TForm1::FollowScreens()
+{
+    if (!shown_)
+        return;
+    const QList<QRect> screens = ScreenAreas();
+    if (screens.isEmpty())
+        return;
+    if (fullScreen_) {
+        const QRect area = FullScreenArea(geometry(), screens);
+        if (area != geometry())
+            FillScreen(area);
+    } else {
+        const QRect frame = frameGeometry();
+        const QRect kept = KeptOnScreen(frame, screens);
+        if (kept != frame)
+            move(kept.topLeft());
+    }
 }
 
 // Changing the window's flags re-creates and hides it; show it again where it was.

@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 
+class PointerHider;
 class QAction;
 class QFileDialog;
 class QMenu;
 class QMimeData;
+class QScreen;
 
 namespace platform {
 class TTimer;
@@ -99,6 +101,10 @@ private:
     void Run(void (TForm1::*handler)());
     void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
+    void WatchScreen(QScreen* screen);
+    void FollowScreensLater();
+    void FollowScreens();
+    void FillScreen(const QRect& area);
 
     presentation::StageView* view_;
     QMenu* mnFile_ = nullptr;
@@ -107,6 +113,7 @@ private:
     QAction* mnShowMenu_ = nullptr;
     QAction* mnFullScreen_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
+    PointerHider* pointerHider_ = nullptr;
     bool constructed_ = false;
     bool shown_ = false;
     bool frameFitted_ = false;

@@ -5,10 +5,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -110,14 +108,6 @@ QFont WindowFont()
         return windowFont;
     }();
     return font;
-}
-
-double ScreenVerticalDpi()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return 96.0;
-    return screen->logicalDotsPerInchY() * screen->devicePixelRatio();
 }
 
 TBitmap::TBitmap(double dpi)

@@ -16,14 +16,16 @@ constexpr int DefaultFontPixelHeight = 12;
 // where it is not installed.
 QFont WindowFont();
 
-// The primary screen's vertical resolution in device pixels per inch.
-double ScreenVerticalDpi();
+// The stage's resolution for font sizes. The stage is laid out in device
+// pixels from its own height, so a display's scale already reaches the text
+// through the layout; taking it from the screen as well would apply it twice.
+constexpr double StageDpi = 96.0;
 
 // An off-screen picture with a canvas that keeps its pen, brush and font
 // between operations. Sizes are in device pixels.
 class TBitmap {
 public:
-    explicit TBitmap(double dpi = 96.0);
+    explicit TBitmap(double dpi = StageDpi);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -206,10 +206,12 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     EXPECT_TRUE(form.FullScreen());
     EXPECT_EQ(form.frameGeometry(), form.screen()->geometry());
     EXPECT_EQ(form.Pool.Entries.Count(), 3); // not reloaded: no winner drawn twice
+    EXPECT_EQ(form.View()->cursor().shape(), Qt::BlankCursor);
 
     form.mnFullScreenClick();
     Settle();
     EXPECT_FALSE(form.FullScreen());
+    EXPECT_FALSE(form.View()->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(form.pos(), pos);
     EXPECT_EQ(form.size(), size);
     EXPECT_EQ(form.Pool.Entries.Count(), 3);

@@ -1,0 +1,81 @@
+#include "ScreenPlacement.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+long long Area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : static_cast<long long>(rect.width()) * rect.height();
+}
+
+// Squared distance between the two rectangles' nearest points; 0 when they touch.
+long long Gap(const QRect& a, const QRect& b)
+{
+    const auto axis = [](int lowA, int highA, int lowB, int highB) -> long long {
+        if (highA < lowB)
+            return static_cast<long long>(lowB) - highA;
+        if (highB < lowA)
+            return static_cast<long long>(lowA) - highB;
+        return 0;
+    };
+    const long long dx = axis(a.left(), a.right(), b.left(), b.right());
+    const long long dy = axis(a.top(), a.bottom(), b.top(), b.bottom());
+    return dx * dx + dy * dy;
+}
+
+int Clamped(int position, int size, int low, int span)
+{
+    if (size >= span)
+        return low;
+    return std::clamp(position, low, low + span - size);
+}
+
+} // namespace
+
+int ScreenHolding(const QRect& window, const QList<QRect>& screens)
+{
+    int best = -1;
+    long long bestArea = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        const long long area = Area(window.intersected(screens[i]));
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    if (best >= 0)
+        return best;
+    long long bestGap = std::numeric_limits<long long>::max();
+    for (int i = 0; i < screens.size(); ++i) {
+        const long long gap = Gap(window, screens[i]);
+        if (gap < bestGap) {
+            best = i;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+QRect FullScreenArea(const QRect& window, const QList<QRect>& screens)
+{
+    const int index = ScreenHolding(window, screens);
+    return index < 0 ? window : screens[index];
+}
+
+QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens)
+{
+    long long shown = 0;
+    for (const QRect& screen : screens)
+        shown += Area(window.intersected(screen));
+    if (2 * shown >= Area(window) && shown > 0)
+        return window;
+    const int index = ScreenHolding(window, screens);
+    if (index < 0)
+        return window;
+    const QRect& screen = screens[index];
+    return QRect(QPoint(Clamped(window.x(), window.width(), screen.x(), screen.width()),
+                        Clamped(window.y(), window.height(), screen.y(), screen.height())),
+        window.size());
+}

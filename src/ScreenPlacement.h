@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+// Where the window belongs among the screens of the desktop, all rectangles
+// in the desktop's coordinates (which may be negative left of or above the
+// primary screen). Screens are listed primary first.
+
+// Index of the screen holding most of `window`; when the window is on none,
+// the screen nearest to it. -1 when there are no screens.
+int ScreenHolding(const QRect& window, const QList<QRect>& screens);
+
+// The whole screen a full-screen window at `window` should fill; `window`
+// itself when there are no screens.
+QRect FullScreenArea(const QRect& window, const QList<QRect>& screens);
+
+// `window` where it is when at least half of it shows; otherwise moved, at
+// its size, wholly onto the screen holding most of it, or the nearest.
+QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens);

@@ -1,0 +1,112 @@
+#include "PointerHider.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Delay = 100;
+
+class PointerHiderTest : public testing::Test {
+protected:
+    PointerHiderTest()
+    {
+        window.resize(300, 200);
+        stage->setGeometry(0, 0, 300, 200);
+        window.show();
+    }
+
+    void MoveMouse(QPoint to)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), QPointF(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stage, &move);
+    }
+
+    static void Wait(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // Runs the event loop until the pointer is hidden, or 2 s have gone by.
+    bool WaitBlank()
+    {
+        const QDeadlineTimer deadline(2000);
+        while (!Blank() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return Blank();
+    }
+
+    bool Blank() const { return stage->testAttribute(Qt::WA_SetCursor) && stage->cursor().shape() == Qt::BlankCursor; }
+
+    QWidget window;
+    QWidget* stage = new QWidget(&window);
+    PointerHider hider{stage, Delay};
+};
+
+} // namespace
+
+TEST_F(PointerHiderTest, HiddenUntilTheMouseMovesAndAgainAfterTheDelay)
+{
+    EXPECT_FALSE(Blank());
+    hider.SetEnabled(true);
+    EXPECT_TRUE(Blank());
+
+    MoveMouse(QPoint(101, 57));
+    EXPECT_FALSE(Blank());
+    EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor)); // the usual pointer, not a forced arrow
+    Wait(Delay * 6 / 10);
+    MoveMouse(QPoint(120, 57)); // moving on starts the delay again
+    QElapsedTimer sinceMove;
+    sinceMove.start();
+    Wait(Delay * 6 / 10); // past the first move's delay
+    // Only meaningful when the machine did not stall past the second one.
+    if (sinceMove.elapsed() < Delay * 9 / 10) {
+        EXPECT_FALSE(Blank());
+    }
+    EXPECT_TRUE(WaitBlank());
+
+    MoveMouse(QPoint(120, 57)); // a move made up at the same place is no movement
+    EXPECT_TRUE(Blank());
+}
+
+TEST_F(PointerHiderTest, SwitchedOffShowsItForGood)
+{
+    hider.SetEnabled(true);
+    hider.SetEnabled(false);
+    EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor));
+    MoveMouse(QPoint(30, 30));
+    Wait(Delay * 3);
+    EXPECT_FALSE(Blank());
+}
+
+TEST_F(PointerHiderTest, MenusAndBoxesKeepThePointer)
+{
+    hider.SetEnabled(true);
+    ASSERT_TRUE(Blank());
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("開く(&O)..."));
+    menu.popup(QPoint(20, 20));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Blank());
+    Wait(Delay * 3);
+    EXPECT_FALSE(Blank()) << "hidden under an open menu";
+    menu.close();
+    EXPECT_TRUE(WaitBlank());
+
+    QDialog box(&window);
+    box.setModal(true);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Blank());
+    Wait(Delay * 3);
+    EXPECT_FALSE(Blank()) << "hidden under a box";
+}
