@@ -88,12 +88,12 @@ void LoadEntries(benchmark::State& state, const std::string& file)
     pool::TEntryPool pool;
     for (auto _ : state) {
         pool.Load(file);
-        benchmark::DoNotOptimize(pool.Entries.Count());
+        benchmark::DoNotOptimize(pool.Entries().Count());
     }
-    if (pool.Entries.Count() != BigFileLines)
+    if (pool.Entries().Count() != BigFileLines)
         state.SkipWithError("wrong entry count");
-    state.counters["entries"] = static_cast<double>(pool.Entries.Count());
-    state.counters["pool_bytes"] = static_cast<double>(pool.Entries.MemoryBytes());
+    state.counters["entries"] = static_cast<double>(pool.Entries().Count());
+    state.counters["pool_bytes"] = static_cast<double>(pool.Entries().MemoryBytes());
     state.counters["file_bytes"] = static_cast<double>(fileSize);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fileSize));
 }
@@ -143,17 +143,17 @@ void BM_DrawEntry(benchmark::State& state)
 {
     const std::string& file = Files().ShiftJis;
     pool::TEntryPool pool;
-    pool.Random.Seed(20031017);
+    pool.Seed(20031017);
     pool.Load(file);
     for (auto _ : state) {
-        if (pool.Entries.Count() < 900'000) {
+        if (pool.Entries().Count() < 900'000) {
             state.PauseTiming();
             pool.Load(file);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(pool.Draw());
     }
-    state.counters["pool_entries"] = static_cast<double>(pool.Entries.Count());
+    state.counters["pool_entries"] = static_cast<double>(pool.Entries().Count());
 }
 BENCHMARK(BM_DrawEntry)->Unit(benchmark::kMicrosecond);
 

@@ -65,8 +65,8 @@ void SettleDisk(const std::string& folder)
 std::vector<std::string> Shown(const pool::TEntryPool& pool)
 {
     std::vector<std::string> fields;
-    for (long long i = 0; i < pool.Fields.Count() && i < 4; ++i)
-        fields.push_back(pool.Fields.At(i));
+    for (long long i = 0; i < pool.Fields().Count() && i < 4; ++i)
+        fields.push_back(pool.Fields().At(i));
     return fields;
 }
 
@@ -121,30 +121,30 @@ void BM_RecordDraw(benchmark::State& state)
     BenchFolder folder;
     const std::string data = WriteDataFile(folder.Path());
     pool::TEntryPool pool;
-    pool.Random.Seed(1);
+    pool.Seed(1);
     record::TRecordWriter writer;
     writer.Folder = folder.Path() + "/records";
     bool failed = false;
     writer.Warn = [&failed](const std::string&) { failed = true; };
     const auto load = [&] {
         pool.Load(data);
-        writer.Start({data, pool.FileSize, pool.Fingerprint.Hex()});
+        writer.Start({data, pool.FileSize(), pool.Fingerprint().Hex()});
         // The first row also makes the file; that is once per load, not per press.
         pool.Draw();
-        writer.Append(pool.DrawnLine, Shown(pool));
+        writer.Append(pool.DrawnLine(), Shown(pool));
     };
     load();
     SettleDisk(folder.Path());
     std::size_t rowBytes = 0;
     for (auto _ : state) {
-        if (pool.Entries.Count() == 0) {
+        if (pool.Entries().Count() == 0) {
             state.PauseTiming();
             load();
             SettleDisk(folder.Path());
             state.ResumeTiming();
         }
         pool.Draw();
-        writer.Append(pool.DrawnLine, Shown(pool));
+        writer.Append(pool.DrawnLine(), Shown(pool));
         if (failed) {
             state.SkipWithError("the record could not be written");
             break;

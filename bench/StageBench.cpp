@@ -6,6 +6,7 @@
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
 #include "presentation/StageView.h"
+#include "SequenceHook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ void BM_FadeStep(benchmark::State& state)
                 rig.Sequence.TimerTimer();
         }
     }
-    presentation::TWordAction& word = rig.Sequence.CurrentWord;
+    presentation::TWordAction& word = presentation::TRevealSequenceTestHook::CurrentWord(rig.Sequence);
     for (auto _ : state) {
         if (word.Fade >= presentation::FadeSteps) {
             state.PauseTiming();

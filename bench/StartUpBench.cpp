@@ -60,7 +60,7 @@ long long StartWindowOnce()
         form.View()->installEventFilter(&watcher);
         form.show();
         if (WaitForPaint(watcher))
-            entries = form.Pool.Entries.Count();
+            entries = form.Pool().Entries().Count();
         form.View()->removeEventFilter(&watcher);
     }
     FlushDeletes();

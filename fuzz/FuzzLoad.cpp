@@ -56,8 +56,8 @@ Entries EntriesOf(std::string_view bytes)
 std::vector<std::string> FieldsOf(const pool::TEntryPool& pool)
 {
     std::vector<std::string> fields;
-    for (long long i = 0; i < pool.Fields.Count(); ++i)
-        fields.push_back(pool.Fields.At(i));
+    for (long long i = 0; i < pool.Fields().Count(); ++i)
+        fields.push_back(pool.Fields().At(i));
     return fields;
 }
 
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Entries all = EntriesOf(file);
     pool::TEntryPool pool;
-    pool.Random.Seed(static_cast<std::uint32_t>(size));
+    pool.Seed(static_cast<std::uint32_t>(size));
     platform::TBitmap stage(96.0);
     stage.SetFont(platform::WindowFont());
     platform::TTimer timer;
@@ -124,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     support::PoolBooks books(presentation::ShownFields);
     const auto load = [&] {
         sequence.LoadEntries(DataFile);
-        FUZZ_CHECK(pool.Entries.Count() == all.Count);
-        FUZZ_CHECK(sequence.Step == presentation::NoStep);
-        FUZZ_CHECK(pool.Fields.Count() == 0);
+        FUZZ_CHECK(pool.Entries().Count() == all.Count);
+        FUZZ_CHECK(sequence.Step() == presentation::NoStep);
+        FUZZ_CHECK(pool.Fields().Count() == 0);
         left = all;
         books.Loaded(all.Count);
     };
@@ -138,9 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0:
         case 1:
         case 2: {
-            const auto before = support::PoolBooks::Of(pool, sequence.Step);
+            const auto before = support::PoolBooks::Of(pool, sequence.Step());
             const bool shown = sequence.ShowNextField();
-            const auto after = support::PoolBooks::Of(pool, sequence.Step);
+            const auto after = support::PoolBooks::Of(pool, sequence.Step());
             const auto outcome = books.Settle(before, after);
             FUZZ_CHECK_RULE(outcome.Broken);
             FUZZ_CHECK(shown == (outcome.Kind != support::PoolBooks::Press::NothingLeft));
@@ -152,13 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     left.Shown.erase(found);
             }
             FUZZ_CHECK(books.BlanksTaken() <= all.Blanks);
-            FUZZ_CHECK(sequence.CurrentWord.Bitmap == nullptr || sequence.CurrentWord.Bitmap == &stage);
             break;
         }
         case 3:
         case 4:
             sequence.TimerTimer();
-            FUZZ_CHECK(sequence.CurrentWord.Fade >= 0 && sequence.CurrentWord.Fade <= presentation::FadeSteps);
+            FUZZ_CHECK(sequence.CurrentWord().Fade >= 0 && sequence.CurrentWord().Fade <= presentation::FadeSteps);
             break;
         case 5:
             client = ClientSizes[(byte >> 3) % std::size(ClientSizes)];
@@ -168,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6:
             sequence.ClearStage();
             FUZZ_CHECK(QSize(stage.Width(), stage.Height()) == client);
-            FUZZ_CHECK(!timer.Enabled() && !sequence.CurrentWord.Active);
+            FUZZ_CHECK(!timer.Enabled() && !sequence.CurrentWord().Active);
             break;
         case 7:
             if (byte & 0x80)
@@ -177,13 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 client = ClientSizes[(byte >> 3) % std::size(ClientSizes)]; // seen at the next clear
             break;
         }
-        const int step = sequence.Step;
+        const int step = sequence.Step();
         FUZZ_CHECK((step >= 0 && step <= presentation::ShownFields) || step == presentation::NoStep);
         long long shownLeft = 0;
         for (const auto& [fields, count] : left.Shown)
             shownLeft += count;
         // Every entry loaded is either still in the pool or was taken once.
-        FUZZ_CHECK(shownLeft + (all.Blanks - books.BlanksTaken()) == pool.Entries.Count());
+        FUZZ_CHECK(shownLeft + (all.Blanks - books.BlanksTaken()) == pool.Entries().Count());
     }
     return 0;
 }

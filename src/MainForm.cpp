@@ -91,9 +91,9 @@ QString AboutText()
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      Stage(platform::StageDpi),
-      Timer(new platform::TTimer(this)),
-      Sequence(Pool, Stage, *Timer),
+      stage_(platform::StageDpi),
+      timer_(new platform::TTimer(this)),
+      sequence_(pool_, stage_, *timer_),
       view_(new presentation::StageView(this))
 {
     setWindowTitle(QStringLiteral("Tessaran"));
@@ -104,11 +104,11 @@ TForm1::TForm1(QWidget* parent)
     CreateMenus();
     PlaceWindow();
 
-    Timer->SetInterval(100);
-    Sequence.ClientSize = [this] { return ClientSize(); };
-    Sequence.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
+    timer_->SetInterval(100);
+    sequence_.ClientSize = [this] { return ClientSize(); };
+    sequence_.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
     view_->OnResize = [this] { FormResize(); };
-    Sequence.OnEntryDrawn = [this] { RecordDrawn(); };
+    sequence_.OnEntryDrawn = [this] { RecordDrawn(); };
     pointerHider_ = new PointerHider(view_);
 
     // A projector plugged in or pulled mid-evening: keep the window on a screen.
@@ -121,9 +121,9 @@ TForm1::TForm1(QWidget* parent)
     connect(qApp, &QGuiApplication::screenRemoved, this, &TForm1::FollowScreensLater);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::FollowScreensLater);
 
-    Stage.SetFont(platform::WindowFont());
-    Sequence.ClearStage();
-    Pool.Random.Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    stage_.SetFont(platform::WindowFont());
+    sequence_.ClearStage();
+    pool_.Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
     constructed_ = true;
 }
 
@@ -242,11 +242,11 @@ void TForm1::moveEvent(QMoveEvent* event)
 void TForm1::LoadEntries(const std::string& fileName)
 {
     Record.Stop();
-    Sequence.LoadEntries(fileName);
+    sequence_.LoadEntries(fileName);
     std::error_code error;
     std::filesystem::path path = std::filesystem::absolute(fileName, error);
-    Record.Start({(error ? std::filesystem::path(fileName) : path.lexically_normal()).string(), Pool.FileSize,
-        Pool.Fingerprint.Hex()});
+    Record.Start({(error ? std::filesystem::path(fileName) : path.lexically_normal()).string(), pool_.FileSize(),
+        pool_.Fingerprint().Hex()});
 }
 
 void TForm1::ResumeDraw(const std::string& recordPath)
@@ -257,11 +257,11 @@ void TForm1::ResumeDraw(const std::string& recordPath)
         throw record::RecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);
     try {
-        Sequence.LoadEntries(drawn.Source.DataFile);
+        sequence_.LoadEntries(drawn.Source.DataFile);
     } catch (const pool::FileOpenError&) {
         throw record::RecordError(record::DataFileMissingMessage(drawn.Source.DataFile));
     }
-    record::TakeOutDrawn(Pool, drawn);
+    record::TakeOutDrawn(pool_, drawn);
     Record.Continue(path, drawn);
 }
 
@@ -271,10 +271,10 @@ void TForm1::RecordDrawn()
     if (!Record.Writing())
         return;
     std::vector<std::string> shown;
-    const long long count = std::min<long long>(Pool.Fields.Count(), presentation::ShownFields);
+    const long long count = std::min<long long>(pool_.Fields().Count(), presentation::ShownFields);
     for (long long i = 0; i < count; ++i)
-        shown.push_back(platform::DecodeBytes(Pool.Fields.At(i), Pool.FieldsEncoding).toStdString());
-    Record.Append(Pool.DrawnLine, shown);
+        shown.push_back(platform::DecodeBytes(pool_.Fields().At(i), pool_.FieldsEncoding()).toStdString());
+    Record.Append(pool_.DrawnLine(), shown);
 }
 
 // Loads "data.csv", or the file named at start, once, when the window is
@@ -299,7 +299,7 @@ void TForm1::FormResize()
 {
     if (!constructed_)
         return;
-    Sequence.FormResize();
+    sequence_.FormResize();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

@@ -42,10 +42,10 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    pool::TEntryPool Pool;
-    platform::TBitmap Stage;
-    platform::TTimer* Timer;
-    presentation::TRevealSequence Sequence;
+    const pool::TEntryPool& Pool() const { return pool_; }
+    const platform::TBitmap& Stage() const { return stage_; }
+    const platform::TTimer& Timer() const { return *timer_; }
+    const presentation::TRevealSequence& Sequence() const { return sequence_; }
     // Every entry shown since the last load, kept on disk.
     record::TRecordWriter Record;
     // A record to take the draw up again from when the window is first shown
@@ -57,8 +57,8 @@ public:
     // Loads the data file a record names, leaves out the entries it lists and
     // records the further draws in it. Throws record::RecordError.
     void ResumeDraw(const std::string& recordPath);
-    bool ShowNextField() { return Sequence.ShowNextField(); }
-    int Step() const { return Sequence.Step; }
+    bool ShowNextField() { return sequence_.ShowNextField(); }
+    int Step() const { return sequence_.Step(); }
 
     // A data file named at start, loaded when first shown in place of "data.csv".
     void SetStartFile(const QString& fileName) { startFile_ = fileName; }
@@ -94,6 +94,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    friend struct TForm1TestHook; // tests drive the fade timer by hand
+
     void CreateMenus();
     void RecordDrawn();
     void CreateOpenDialog();
@@ -106,6 +108,14 @@ private:
     void FollowScreens();
     void FillScreen(const QRect& area);
 
+    // Built in this order, each from those above it: the sequence works on
+    // the pool, stage and timer; the view shows the sequence's stage and
+    // calls back into it on resize. The timer and view are owned by Qt as
+    // children. Record (public) needs none of them.
+    pool::TEntryPool pool_;
+    platform::TBitmap stage_;
+    platform::TTimer* timer_;
+    presentation::TRevealSequence sequence_;
     presentation::StageView* view_;
     QMenu* mnFile_ = nullptr;
     QMenu* mnView_ = nullptr;

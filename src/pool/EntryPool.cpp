@@ -34,33 +34,33 @@ std::string TFingerprint::Hex() const
 
 void TEntryPool::Load(const std::string& fileName, const ReadFunction& read)
 {
-    Entries.Clear();
+    entries_.Clear();
     FileBytes file = ReadDataFile(fileName, read);
     const TFingerprint fingerprint = TFingerprint::Of(file.Data.get(), file.Size);
     const std::uint64_t fileSize = file.FileSize;
-    Entries = TEntryList::FromFile(std::move(file));
-    Fields.Clear();
-    FileSize = fileSize;
-    Fingerprint = fingerprint;
-    DrawnLine = 0;
+    entries_ = TEntryList::FromFile(std::move(file));
+    fields_.Clear();
+    fileSize_ = fileSize;
+    fingerprint_ = fingerprint;
+    drawnLine_ = 0;
 }
 
 bool TEntryPool::Draw()
 {
-    const long long n = Entries.Count();
+    const long long n = entries_.Count();
     if (n == 0)
         return false;
-    const long long index = static_cast<long long>(Random.Next() % static_cast<std::uint64_t>(n));
+    const long long index = static_cast<long long>(random_.Next() % static_cast<std::uint64_t>(n));
     std::size_t line = 0;
-    Fields.Assign(SplitFields(Entries.Take(index, &line), Entries.Encoding()));
-    FieldsEncoding = Entries.Encoding();
-    DrawnLine = static_cast<std::uint64_t>(line) + 1;
+    fields_.Assign(SplitFields(entries_.Take(index, &line), entries_.Encoding()));
+    fieldsEncoding_ = entries_.Encoding();
+    drawnLine_ = static_cast<std::uint64_t>(line) + 1;
     return true;
 }
 
 bool TEntryPool::RemoveLine(std::uint64_t lineNumber)
 {
-    return lineNumber >= 1 && Entries.RemoveLine(static_cast<std::size_t>(lineNumber - 1));
+    return lineNumber >= 1 && entries_.RemoveLine(static_cast<std::size_t>(lineNumber - 1));
 }
 
 } // namespace pool

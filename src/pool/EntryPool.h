@@ -26,16 +26,16 @@ struct TFingerprint {
 // last and the generator that picks them.
 class TEntryPool {
 public:
-    TEntryList Entries;
-    TStringList Fields;
-    CodePage FieldsEncoding = CodePage::Utf8; // how the fields' bytes are shown
-    TRandom Random;
+    const TEntryList& Entries() const { return entries_; }
+    const TStringList& Fields() const { return fields_; }
+    CodePage FieldsEncoding() const { return fieldsEncoding_; } // how the fields' bytes are shown
+    void Seed(std::uint32_t seed) { random_.Seed(seed); }
 
     // What was loaded last: the file's size and the fingerprint of its bytes.
-    std::uint64_t FileSize = 0;
-    TFingerprint Fingerprint;
+    std::uint64_t FileSize() const { return fileSize_; }
+    const TFingerprint& Fingerprint() const { return fingerprint_; }
     // 1-based line number in the file of the entry drawn last; 0 before a draw.
-    std::uint64_t DrawnLine = 0;
+    std::uint64_t DrawnLine() const { return drawnLine_; }
 
     // Empties the pool, then fills it from the file. On failure the pool stays
     // empty and the fields are kept; on success the fields are emptied.
@@ -45,6 +45,19 @@ public:
     // Takes the entry on a 1-based line out of the pool without drawing it;
     // false when the file has no such line or it is out already.
     bool RemoveLine(std::uint64_t lineNumber);
+    // Empties the pool, keeping the fields shown.
+    void Clear() { entries_.Clear(); }
+
+private:
+    friend struct TEntryPoolTestHook; // tests fill a pool without a file
+
+    TEntryList entries_;
+    TStringList fields_;
+    CodePage fieldsEncoding_ = CodePage::Utf8;
+    TRandom random_;
+    std::uint64_t fileSize_ = 0;
+    TFingerprint fingerprint_;
+    std::uint64_t drawnLine_ = 0;
 };
 
 } // namespace pool

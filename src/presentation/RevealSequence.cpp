@@ -24,7 +24,7 @@ TRevealSequence::TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stag
 void TRevealSequence::LoadEntries(const std::string& fileName)
 {
     pool_.Load(fileName);
-    Step = NoStep;
+    step_ = NoStep;
 }
 
 bool TRevealSequence::DrawEntry()
@@ -32,13 +32,13 @@ bool TRevealSequence::DrawEntry()
     ClearStage();
     if (!pool_.Draw())
         return false;
-    Step = 0;
+    step_ = 0;
     return true;
 }
 
 bool TRevealSequence::ShowNextField()
 {
-    if (Step < ShownFields && Step < pool_.Fields.Count()) {
+    if (step_ < ShownFields && step_ < pool_.Fields().Count()) {
         FinishCurrentWord();
     } else {
         // An entry without fields (a blank line) is used up and the next one
@@ -46,19 +46,19 @@ bool TRevealSequence::ShowNextField()
         do {
             if (!DrawEntry())
                 return false;
-        } while (pool_.Fields.Count() == 0);
+        } while (pool_.Fields().Count() == 0);
         if (OnEntryDrawn)
             OnEntryDrawn();
     }
 
-    const std::string& text = pool_.Fields.At(Step);
-    const QString shown = platform::DecodeBytes(text, pool_.FieldsEncoding);
-    const FieldLayout layout = LayoutField(Step, stage_.Height());
+    const std::string& text = pool_.Fields().At(step_);
+    const QString shown = platform::DecodeBytes(text, pool_.FieldsEncoding());
+    const FieldLayout layout = LayoutField(step_, stage_.Height());
     stage_.SetFontSize(layout.Size);
     const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
-    ++Step;
-    CurrentWord = TWordAction(text, x, layout.Top, layout.Size, layout.Color, &stage_);
-    CurrentWord.Shown = shown;
+    ++step_;
+    currentWord_ = TWordAction(text, x, layout.Top, layout.Size, layout.Color);
+    currentWord_.Shown = shown;
     timer_.SetInterval(layout.Interval);
     timer_.SetEnabled(true);
     return true;
@@ -68,27 +68,27 @@ bool TRevealSequence::ShowNextField()
 // drawn at all; it is finished in its full colour first.
 void TRevealSequence::FinishCurrentWord()
 {
-    if (!CurrentWord.Active || CurrentWord.Fade >= FadeSteps)
+    if (!currentWord_.Active || currentWord_.Fade >= FadeSteps)
         return;
-    CurrentWord.Fade = FadeSteps;
-    CurrentWord.Active = false;
-    stage_.SetFontSize(CurrentWord.Size);
-    stage_.SetFontColor(FadeColor(CurrentWord.Color, FadeSteps));
+    currentWord_.Fade = FadeSteps;
+    currentWord_.Active = false;
+    stage_.SetFontSize(currentWord_.Size);
+    stage_.SetFontColor(FadeColor(currentWord_.Color, FadeSteps));
     cleanBackdrop_ = false;
-    PresentRect(stage_.TextOut(CurrentWord.X, CurrentWord.Y, CurrentWord.Shown));
+    PresentRect(stage_.TextOut(currentWord_.X, currentWord_.Y, currentWord_.Shown));
 }
 
 void TRevealSequence::TimerTimer()
 {
     timer_.SetEnabled(false);
-    if (!CurrentWord.Active || CurrentWord.Fade >= FadeSteps) {
-        CurrentWord.Active = false;
+    if (!currentWord_.Active || currentWord_.Fade >= FadeSteps) {
+        currentWord_.Active = false;
         return;
     }
-    ++CurrentWord.Fade;
-    stage_.SetFontColor(FadeColor(CurrentWord.Color, CurrentWord.Fade));
+    ++currentWord_.Fade;
+    stage_.SetFontColor(FadeColor(currentWord_.Color, currentWord_.Fade));
     cleanBackdrop_ = false;
-    PresentRect(stage_.TextOut(CurrentWord.X, CurrentWord.Y, CurrentWord.Shown));
+    PresentRect(stage_.TextOut(currentWord_.X, currentWord_.Y, currentWord_.Shown));
     timer_.SetEnabled(true);
 }
 
@@ -97,7 +97,7 @@ void TRevealSequence::ClearStage()
     ResizeStageToClient();
     if (!cleanBackdrop_)
         PaintBackdrop();
-    CurrentWord.Active = false;
+    currentWord_.Active = false;
     timer_.SetEnabled(false);
 }
 
@@ -121,7 +121,7 @@ void TRevealSequence::PaintBackdrop()
 void TRevealSequence::FormResize()
 {
     ResizeStageToClient();
-    if (Step >= ShownFields)
+    if (step_ >= ShownFields)
         ClearStage();
     PresentStage();
 }

@@ -26,8 +26,8 @@ public:
     TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stage, platform::TTimer& timer);
 
     // Index of the next field to reveal; NoStep when nothing is under way.
-    int Step = NoStep;
-    TWordAction CurrentWord;
+    int Step() const { return step_; }
+    const TWordAction& CurrentWord() const { return currentWord_; }
 
     // The client area in device pixels, and the copy of the stage to it.
     std::function<QSize()> ClientSize;
@@ -44,6 +44,8 @@ public:
     void PresentStage();
 
 private:
+    friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
+
     void ResizeStageToClient();
     void PaintBackdrop();
     void FinishCurrentWord();
@@ -52,6 +54,8 @@ private:
     pool::TEntryPool& pool_;
     platform::TBitmap& stage_;
     platform::TTimer& timer_;
+    int step_ = NoStep;
+    TWordAction currentWord_;
     // The stage holds exactly the backdrop at its size, so clearing it again
     // would paint the same pixels.
     bool cleanBackdrop_ = false;

@@ -26,7 +26,7 @@ int LeftEdge(const FieldLayout& layout, int stageWidth, int textWidth)
 
 QRgb FadeColor(std::uint32_t color, int fade)
 {
-    const auto channel = [fade](std::uint32_t c) { return 255 - fade * (255 - static_cast<int>(c & 0xFF)) / 10; };
+    const auto channel = [fade](std::uint32_t c) { return 255 - fade * (255 - static_cast<int>(c & 0xFF)) / FadeSteps; };
     return qRgb(channel(color >> 16), channel(color >> 8), channel(color));
 }
 

@@ -5,34 +5,29 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
-class TBitmap;
-}
-
 namespace presentation {
-
-// The field being faded in. Bitmap is the stage it is drawn on, not owned.
-struct TWordAction {
-    TWordAction() = default;
-    TWordAction(std::string text, int x, int y, int size, std::uint32_t color, platform::TBitmap* bitmap)
-        : Text(std::move(text)), X(x), Y(y), Size(size), Color(color), Bitmap(bitmap), Active(true)
-    {
-    }
-
-    std::string Text;        // the field's bytes
-    int Fade = 0;            // fade steps done, 0 to 10
-    int X = 0;
-    int Y = 0;
-    int Size = 0;            // points
-    std::uint32_t Color = 0; // target colour, 0xRRGGBB
-    platform::TBitmap* Bitmap = nullptr;
-    bool Active = false;
-    QString Shown;           // Text decoded for drawing
-};
 
 constexpr int FadeSteps = 10;
 constexpr int NoStep = 9999; // nothing under way since start or load
 constexpr int ShownFields = 4;
+
+// The field being faded in.
+struct TWordAction {
+    TWordAction() = default;
+    TWordAction(std::string text, int x, int y, int size, std::uint32_t color)
+        : Text(std::move(text)), X(x), Y(y), Size(size), Color(color), Active(true)
+    {
+    }
+
+    std::string Text;        // the field's bytes
+    int Fade = 0;            // fade steps done, 0 to FadeSteps
+    int X = 0;
+    int Y = 0;
+    int Size = 0;            // points
+    std::uint32_t Color = 0; // target colour, 0xRRGGBB
+    bool Active = false;
+    QString Shown;           // Text decoded for drawing
+};
 
 // Where and how field `step` of an entry appears on a stage `height` pixels high.
 struct FieldLayout {
@@ -45,7 +40,7 @@ struct FieldLayout {
 FieldLayout LayoutField(int step, int height);
 int LeftEdge(const FieldLayout& layout, int stageWidth, int textWidth);
 
-// The colour of fade step `fade` (1 to 10) toward `color`, from white.
+// The colour of fade step `fade` (1 to FadeSteps) toward `color`, from white.
 QRgb FadeColor(std::uint32_t color, int fade);
 
 } // namespace presentation

@@ -245,11 +245,11 @@ std::string NewestRecord(const std::string& folder)
 
 void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record)
 {
-    bool same = pool.FileSize == record.Source.Size && pool.Fingerprint.Hex() == record.Source.Fingerprint;
+    bool same = pool.FileSize() == record.Source.Size && pool.Fingerprint().Hex() == record.Source.Fingerprint;
     for (std::size_t i = 0; same && i < record.Rows.size(); ++i)
         same = pool.RemoveLine(record.Rows[i].Line);
     if (!same) {
-        pool.Entries.Clear();
+        pool.Clear();
         throw RecordError(ChangedMessage(record.Source.DataFile));
     }
 }

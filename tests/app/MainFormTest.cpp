@@ -73,13 +73,13 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
     TForm1 form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tessaran"));
     EXPECT_EQ(form.Step(), 9999);
-    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_EQ(form.pos(), QPoint(192, 107));
-    EXPECT_EQ(form.Timer->Interval(), 100);
-    EXPECT_FALSE(form.Timer->Enabled());
+    EXPECT_EQ(form.Timer().Interval(), 100);
+    EXPECT_FALSE(form.Timer().Enabled());
     // The stage is already the client area's size before the window shows.
-    EXPECT_EQ(form.Stage.Width(), 654);
-    EXPECT_EQ(form.Stage.Height(), 565 - form.menuBar()->sizeHint().height());
+    EXPECT_EQ(form.Stage().Width(), 654);
+    EXPECT_EQ(form.Stage().Height(), 565 - form.menuBar()->sizeHint().height());
 
     EXPECT_EQ(Captions(form.FileMenu()), (QStringList{QStringLiteral("開く(&O)...\tCtrl+O"), QStringLiteral("-"), QStringLiteral("抽選(&S)\tEnter"),
                                                      QStringLiteral("-"), QStringLiteral("終了(&X)\tAlt+F4")}));
@@ -93,7 +93,7 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
 
     form.show();
     Settle();
-    EXPECT_EQ(QSize(form.Stage.Width(), form.Stage.Height()), form.View()->DeviceSize());
+    EXPECT_EQ(QSize(form.Stage().Width(), form.Stage().Height()), form.View()->DeviceSize());
     EXPECT_FALSE(form.View()->Shown().isNull()); // the backdrop was copied to the window
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -118,9 +118,9 @@ TEST_F(MainFormTest, AutoLoadWhenFirstShown)
         c.prepare(here);
         errors.clear();
         TForm1 form;
-        EXPECT_EQ(form.Pool.Entries.Count(), 0);
+        EXPECT_EQ(form.Pool().Entries().Count(), 0);
         form.show();
-        EXPECT_EQ(form.Pool.Entries.Count(), c.entries);
+        EXPECT_EQ(form.Pool().Entries().Count(), c.entries);
         EXPECT_EQ(errors, c.errors);
     }
 }
@@ -148,7 +148,7 @@ TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
         TForm1 form;
         form.SetStartFile(c.file);
         form.show();
-        EXPECT_EQ(form.Pool.Entries.Count(), c.entries); // "data.csv" is not looked at
+        EXPECT_EQ(form.Pool().Entries().Count(), c.entries); // "data.csv" is not looked at
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path("")).chopped(1));
     }
@@ -165,7 +165,7 @@ TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
     holder.Release();
     EXPECT_EQ(errors, QStringList{QStringLiteral("ファイル data.csv は開けません.")});
     EXPECT_EQ(titles.value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
-    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_FALSE(form.ShowNextField());
 }
 
@@ -175,16 +175,16 @@ TEST_F(MainFormTest, MenuBarToggleResizesTheStageBeforeReturning)
     form.show();
     Settle();
     const QSize outer = form.size();
-    const int withMenu = form.Stage.Height();
+    const int withMenu = form.Stage().Height();
     form.mnShowMenuClick();
     EXPECT_FALSE(form.MenuAttached());
     EXPECT_FALSE(form.ViewMenu()->actions().at(0)->isChecked());
     EXPECT_EQ(form.size(), outer);
-    EXPECT_GT(form.Stage.Height(), withMenu);
-    EXPECT_EQ(form.Stage.Height(), form.View()->DeviceSize().height());
+    EXPECT_GT(form.Stage().Height(), withMenu);
+    EXPECT_EQ(form.Stage().Height(), form.View()->DeviceSize().height());
     form.mnShowMenuClick();
     EXPECT_TRUE(form.MenuAttached());
-    EXPECT_EQ(form.Stage.Height(), withMenu);
+    EXPECT_EQ(form.Stage().Height(), withMenu);
     EXPECT_EQ(form.size(), outer);
 }
 
@@ -205,7 +205,7 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     Settle();
     EXPECT_TRUE(form.FullScreen());
     EXPECT_EQ(form.frameGeometry(), form.screen()->geometry());
-    EXPECT_EQ(form.Pool.Entries.Count(), 3); // not reloaded: no winner drawn twice
+    EXPECT_EQ(form.Pool().Entries().Count(), 3); // not reloaded: no winner drawn twice
     EXPECT_EQ(form.View()->cursor().shape(), Qt::BlankCursor);
 
     form.mnFullScreenClick();
@@ -214,7 +214,7 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     EXPECT_FALSE(form.View()->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(form.pos(), pos);
     EXPECT_EQ(form.size(), size);
-    EXPECT_EQ(form.Pool.Entries.Count(), 3);
+    EXPECT_EQ(form.Pool().Entries().Count(), 3);
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -226,11 +226,11 @@ TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
     EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier, true));
-    EXPECT_EQ(form.Pool.Entries.Count(), 3);
+    EXPECT_EQ(form.Pool().Entries().Count(), 3);
     EXPECT_TRUE(form.FormKeyDown(Qt::Key_Space, Qt::ShiftModifier));
-    EXPECT_EQ(form.Pool.Entries.Count(), 2);
+    EXPECT_EQ(form.Pool().Entries().Count(), 2);
     EXPECT_FALSE(form.FormKeyDown(Qt::Key_Return, Qt::ControlModifier));
-    EXPECT_EQ(form.Pool.Entries.Count(), 2);
+    EXPECT_EQ(form.Pool().Entries().Count(), 2);
 }
 
 TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
@@ -244,8 +244,8 @@ TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
     ASSERT_EQ(form.Step(), 4);
     EXPECT_TRUE(form.FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(form.MenuAttached());
-    EXPECT_FALSE(form.Timer->Enabled());
-    EXPECT_FALSE(form.Sequence.CurrentWord.Active);
+    EXPECT_FALSE(form.Timer().Enabled());
+    EXPECT_FALSE(form.Sequence().CurrentWord().Active);
 }
 
 TEST_F(MainFormTest, AboutText)
@@ -315,7 +315,7 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         QCoreApplication::sendEvent(&form, &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
         Settle();
-        EXPECT_EQ(form.Pool.Entries.Count(), c.entries);
+        EXPECT_EQ(form.Pool().Entries().Count(), c.entries);
         EXPECT_EQ(QDir::currentPath(), c.folder);
         EXPECT_EQ(errors, c.errors);
         if (c.accepted) {

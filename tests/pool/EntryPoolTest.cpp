@@ -1,6 +1,7 @@
 #include "pool/EntryPool.h"
 #include "pool/Errors.h"
 
+#include "PoolHook.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,35 +81,35 @@ TEST(EntryPool, DrawsEveryEntryOnceThenReportsEmpty)
     TempDir dir;
     const std::string file = dir.Write("data.csv", "one\r\ntwo\r\nthree\r\nthree\r\nfive");
     pool::TEntryPool pool;
-    pool.Random.Seed(42);
+    pool.Seed(42);
     pool.Load(file);
-    ASSERT_EQ(pool.Entries.Count(), 5);
+    ASSERT_EQ(pool.Entries().Count(), 5);
 
     std::multiset<std::string> drawn;
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(pool.Draw());
-        ASSERT_EQ(pool.Fields.Count(), 1);
-        drawn.insert(pool.Fields.At(0));
+        ASSERT_EQ(pool.Fields().Count(), 1);
+        drawn.insert(pool.Fields().At(0));
     }
     EXPECT_EQ(drawn, (std::multiset<std::string>{"five", "one", "three", "three", "two"}));
     EXPECT_FALSE(pool.Draw());
-    EXPECT_EQ(pool.Fields.Count(), 1); // the last entry's fields stay
+    EXPECT_EQ(pool.Fields().Count(), 1); // the last entry's fields stay
 
     pool.Load(file);
-    EXPECT_EQ(pool.Entries.Count(), 5);
-    EXPECT_EQ(pool.Fields.Count(), 0);
+    EXPECT_EQ(pool.Entries().Count(), 5);
+    EXPECT_EQ(pool.Fields().Count(), 0);
 }
 
 TEST(EntryPool, DrawTakesTheIndexTheGeneratorGives)
 {
     pool::TEntryPool pool;
-    pool.Entries = TEntryList::FromText("e0\ne1\ne2\ne3\ne4\ne5\ne6\ne7\ne8\ne9\n");
-    pool.Random.Seed(0);
+    pool::TEntryPoolTestHook::SetEntries(pool, TEntryList::FromText("e0\ne1\ne2\ne3\ne4\ne5\ne6\ne7\ne8\ne9\n"));
+    pool.Seed(0);
     ASSERT_TRUE(pool.Draw());
-    EXPECT_EQ(pool.Fields.At(0), "e6");
+    EXPECT_EQ(pool.Fields().At(0), "e6");
     // 13854878 mod 9 = 8: the last of the nine left once e6 is gone.
     ASSERT_TRUE(pool.Draw());
-    EXPECT_EQ(pool.Fields.At(0), "e9");
+    EXPECT_EQ(pool.Fields().At(0), "e9");
 }
 
 TEST(EntryPool, FailedLoadEmptiesThePoolButKeepsTheFields)
@@ -116,13 +117,13 @@ TEST(EntryPool, FailedLoadEmptiesThePoolButKeepsTheFields)
     TempDir dir;
     pool::TEntryPool pool;
     pool.Load(dir.Write("data.csv", "a,b,c\nd\n"));
-    pool.Random.Seed(0);
+    pool.Seed(0);
     ASSERT_TRUE(pool.Draw());
-    const long long fields = pool.Fields.Count();
+    const long long fields = pool.Fields().Count();
 
     EXPECT_THROW(pool.Load(dir.Path("missing.csv")), pool::FileOpenError);
-    EXPECT_EQ(pool.Entries.Count(), 0);
-    EXPECT_EQ(pool.Fields.Count(), fields);
+    EXPECT_EQ(pool.Entries().Count(), 0);
+    EXPECT_EQ(pool.Fields().Count(), fields);
 }
 
 TEST(EntryPool, EncodingFollowsTheFile)
@@ -130,13 +131,13 @@ TEST(EntryPool, EncodingFollowsTheFile)
     TempDir dir;
     pool::TEntryPool pool;
     pool.Load(dir.Write("sjis.csv", "\x8E\x52\x93\x63,\x91\xBE\x98\x59\n"));
-    EXPECT_EQ(pool.Entries.Encoding(), pool::CodePage::Cp932);
+    EXPECT_EQ(pool.Entries().Encoding(), pool::CodePage::Cp932);
     ASSERT_TRUE(pool.Draw());
-    EXPECT_EQ(pool.FieldsEncoding, pool::CodePage::Cp932);
-    EXPECT_EQ(pool.Fields.Count(), 2);
+    EXPECT_EQ(pool.FieldsEncoding(), pool::CodePage::Cp932);
+    EXPECT_EQ(pool.Fields().Count(), 2);
 
     pool.Load(dir.Write("utf8.csv", "\xEF\xBB\xBF\xE5\xB1\xB1\xE7\x94\xB0,x\n"));
-    EXPECT_EQ(pool.Entries.Encoding(), pool::CodePage::Utf8);
+    EXPECT_EQ(pool.Entries().Encoding(), pool::CodePage::Utf8);
     // The byte-order mark stays in the first entry.
-    EXPECT_EQ(pool.Entries.At(0).substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(pool.Entries().At(0).substr(0, 3), "\xEF\xBB\xBF");
 }

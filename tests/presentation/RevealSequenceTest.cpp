@@ -58,8 +58,8 @@ TEST_F(SequenceTest, FieldsLaidOutOnThe400PixelStage)
     for (int step = 0; step < 4; ++step) {
         SCOPED_TRACE(step);
         ASSERT_TRUE(sequence.ShowNextField());
-        const auto& word = sequence.CurrentWord;
-        EXPECT_EQ(sequence.Step, step + 1);
+        const auto& word = sequence.CurrentWord();
+        EXPECT_EQ(sequence.Step(), step + 1);
         EXPECT_EQ(word.Size, sizes[step]);
         EXPECT_EQ(word.Y, tops[step]);
         EXPECT_TRUE(word.Active);
@@ -83,8 +83,8 @@ TEST_F(SequenceTest, ShortStageDrawsAtTheTop)
     client = QSize(300, 19);
     SetEntries("a,b\n");
     ASSERT_TRUE(sequence.ShowNextField());
-    EXPECT_EQ(sequence.CurrentWord.Size, 0);
-    EXPECT_EQ(sequence.CurrentWord.Y, 0);
+    EXPECT_EQ(sequence.CurrentWord().Size, 0);
+    EXPECT_EQ(sequence.CurrentWord().Y, 0);
     sequence.TimerTimer();
     EXPECT_EQ(presented.back().top(), 0);
 }
@@ -99,14 +99,14 @@ TEST_F(SequenceTest, EachFadeStepDrawsTheNextShadeAndTheEleventhCloses)
     sequence.ShowNextField(); // field 3: blue
     for (int f = 1; f <= 10; ++f) {
         sequence.TimerTimer();
-        EXPECT_EQ(sequence.CurrentWord.Fade, f);
+        EXPECT_EQ(sequence.CurrentWord().Fade, f);
         EXPECT_TRUE(timer.Enabled());
         const QRgb expected = FadeColor(0x0000FF, f);
         EXPECT_EQ(Darkest(presented.back()), expected) << "step " << f;
     }
     const std::size_t presents = presented.size();
     sequence.TimerTimer();
-    EXPECT_FALSE(sequence.CurrentWord.Active);
+    EXPECT_FALSE(sequence.CurrentWord().Active);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(presented.size(), presents); // the closing event draws nothing
 }
@@ -114,15 +114,15 @@ TEST_F(SequenceTest, EachFadeStepDrawsTheNextShadeAndTheEleventhCloses)
 TEST_F(SequenceTest, OneFieldEntryThenSixFieldEntry)
 {
     SetEntries("solo\n1,2,3,4,5,6\n");
-    pool.Random.Seed(0); // first index 346 mod 2 = 0: "solo"
+    pool.Seed(0); // first index 346 mod 2 = 0: "solo"
     ASSERT_TRUE(sequence.ShowNextField());
-    EXPECT_EQ(sequence.CurrentWord.Text, "solo");
+    EXPECT_EQ(sequence.CurrentWord().Text, "solo");
     FinishFade();
     ASSERT_TRUE(sequence.ShowNextField()); // nothing more to show: a new draw
-    EXPECT_EQ(sequence.CurrentWord.Text, "1");
+    EXPECT_EQ(sequence.CurrentWord().Text, "1");
     for (const char* field : {"2", "3", "4"}) {
         ASSERT_TRUE(sequence.ShowNextField());
-        EXPECT_EQ(sequence.CurrentWord.Text, field);
+        EXPECT_EQ(sequence.CurrentWord().Text, field);
     }
     EXPECT_FALSE(sequence.ShowNextField()); // fields 5 and 6 are never shown; the pool is empty
     EXPECT_FALSE(timer.Enabled());
@@ -139,8 +139,8 @@ TEST_F(SequenceTest, PressDuringAFadeFinishesThePreviousFieldFirst)
 
     sequence.ShowNextField();
     EXPECT_EQ(Darkest(field0), qRgb(0, 0, 0));
-    EXPECT_EQ(sequence.Step, 2);
-    EXPECT_EQ(sequence.CurrentWord.Fade, 0);
+    EXPECT_EQ(sequence.Step(), 2);
+    EXPECT_EQ(sequence.CurrentWord().Fade, 0);
     EXPECT_LE(timer.RemainingTime(), remaining); // same interval: the countdown goes on
 
     const QRect field1 = WordCell();
@@ -154,10 +154,10 @@ TEST_F(SequenceTest, EntriesWithoutFieldsAreSkippedWithoutAnError)
     QStringList errors;
     platform::SetErrorReporter([&](const QString& text, const QString&) { errors << text; });
     EXPECT_TRUE(platform::RunHandler([&] { ASSERT_TRUE(sequence.ShowNextField()); }));
-    EXPECT_EQ(sequence.CurrentWord.Text, "winner");
-    EXPECT_EQ(sequence.Step, 1);
+    EXPECT_EQ(sequence.CurrentWord().Text, "winner");
+    EXPECT_EQ(sequence.Step(), 1);
     EXPECT_FALSE(sequence.ShowNextField()); // the pool is used up, blank lines included
-    EXPECT_EQ(pool.Entries.Count(), 0);
+    EXPECT_EQ(pool.Entries().Count(), 0);
 
     SetEntries("\n\n");
     EXPECT_FALSE(sequence.ShowNextField());
@@ -182,9 +182,9 @@ TEST_F(SequenceTest, FailedLoadKeepsFieldsStepAndFade)
     sequence.ShowNextField();
     sequence.TimerTimer();
     EXPECT_THROW(sequence.LoadEntries("/nonexistent/data.csv"), pool::FileOpenError);
-    EXPECT_EQ(pool.Entries.Count(), 0);
-    EXPECT_EQ(sequence.Step, 1);
-    EXPECT_TRUE(sequence.CurrentWord.Active);
+    EXPECT_EQ(pool.Entries().Count(), 0);
+    EXPECT_EQ(sequence.Step(), 1);
+    EXPECT_TRUE(sequence.CurrentWord().Active);
     // The entry on screen can still be revealed to its end.
     EXPECT_TRUE(sequence.ShowNextField());
     EXPECT_TRUE(sequence.ShowNextField());
@@ -197,10 +197,10 @@ TEST_F(SequenceTest, RealTimerFadesAFieldToTheEnd)
     ASSERT_TRUE(sequence.ShowNextField());
     QElapsedTimer clock;
     clock.start();
-    while (sequence.CurrentWord.Active && clock.elapsed() < 10000)
+    while (sequence.CurrentWord().Active && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_FALSE(sequence.CurrentWord.Active);
-    EXPECT_EQ(sequence.CurrentWord.Fade, 10);
+    EXPECT_FALSE(sequence.CurrentWord().Active);
+    EXPECT_EQ(sequence.CurrentWord().Fade, 10);
     EXPECT_GE(clock.elapsed(), 10 * 100 - 50);
     EXPECT_EQ(Darkest(presented.back()), qRgb(0, 0, 0));
 }

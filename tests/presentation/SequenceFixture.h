@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
+#include "PoolHook.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -20,10 +21,10 @@ protected:
         stage.SetFont(platform::WindowFont());
         sequence.ClientSize = [this] { return client; };
         sequence.Present = [this](const QImage&, const QRect& rect) { presented.push_back(rect); };
-        pool.Random.Seed(0);
+        pool.Seed(0);
     }
 
-    void SetEntries(std::string_view text) { pool.Entries = pool::TEntryList::FromText(text); }
+    void SetEntries(std::string_view text) { pool::TEntryPoolTestHook::SetEntries(pool, pool::TEntryList::FromText(text)); }
 
     // Runs timer events by hand until the current fade has closed.
     void FinishFade()
@@ -49,7 +50,7 @@ protected:
     // The text cell of the field being revealed.
     QRect WordCell()
     {
-        const auto& word = sequence.CurrentWord;
+        const auto& word = sequence.CurrentWord();
         stage.SetFontSize(word.Size);
         return QRect(word.X, word.Y, stage.TextWidth(word.Shown), QFontMetrics(stage.Font()).height());
     }

@@ -74,10 +74,10 @@ TEST_F(StageTest, ResizeKeepsRevealedFieldsUntilTheFourthAndWipesAfter)
 
     sequence.ShowNextField();
     sequence.ShowNextField(); // field 3 fading: Step 4
-    ASSERT_EQ(sequence.Step, 4);
+    ASSERT_EQ(sequence.Step(), 4);
     sequence.TimerTimer();
     sequence.FormResize();
-    EXPECT_FALSE(sequence.CurrentWord.Active);
+    EXPECT_FALSE(sequence.CurrentWord().Active);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(Darkest(fieldCell), White); // the backdrop again
 }

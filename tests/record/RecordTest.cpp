@@ -46,8 +46,8 @@ std::vector<std::string> Files(const std::string& folder)
 std::vector<std::string> Shown(const pool::TEntryPool& pool)
 {
     std::vector<std::string> fields;
-    for (long long i = 0; i < pool.Fields.Count() && i < 4; ++i)
-        fields.push_back(pool.Fields.At(i));
+    for (long long i = 0; i < pool.Fields().Count() && i < 4; ++i)
+        fields.push_back(pool.Fields().At(i));
     return fields;
 }
 
@@ -57,16 +57,16 @@ std::vector<std::uint64_t> DrawAll(pool::TEntryPool& pool, record::TRecordWriter
 {
     std::vector<std::uint64_t> lines;
     while (pool.Draw()) {
-        lines.push_back(pool.DrawnLine);
-        if (writer != nullptr && pool.Fields.Count() > 0)
-            writer->Append(pool.DrawnLine, Shown(pool));
+        lines.push_back(pool.DrawnLine());
+        if (writer != nullptr && pool.Fields().Count() > 0)
+            writer->Append(pool.DrawnLine(), Shown(pool));
     }
     return lines;
 }
 
 record::TRecordSource SourceOf(const pool::TEntryPool& pool, const std::string& path)
 {
-    return {path, pool.FileSize, pool.Fingerprint.Hex()};
+    return {path, pool.FileSize(), pool.Fingerprint().Hex()};
 }
 
 // A writer into a private folder whose warnings are collected, on a fixed clock.
@@ -107,24 +107,24 @@ TEST(DrawnLine, FollowsTheLineRules)
         SCOPED_TRACE(testing::PrintToString(c.text));
         TempDir dir;
         pool::TEntryPool pool;
-        pool.Random.Seed(7);
+        pool.Seed(7);
         pool.Load(dir.Write("data.csv", c.text));
         // Drawn in random order, each entry must map back to its own line.
         std::map<std::uint64_t, std::string> drawn;
         for (std::size_t left = c.entries.size(); left > 0; --left) {
             ASSERT_TRUE(pool.Draw());
-            const auto expected = c.entries.find(pool.DrawnLine);
-            ASSERT_NE(expected, c.entries.end()) << "no line " << pool.DrawnLine;
+            const auto expected = c.entries.find(pool.DrawnLine());
+            ASSERT_NE(expected, c.entries.end()) << "no line " << pool.DrawnLine();
             pool::TEntryPool alone;
             alone.Load(dir.Write("alone.csv", expected->second + "\n"));
             ASSERT_TRUE(alone.Draw());
             std::vector<std::string> fields, aloneFields;
-            for (long long i = 0; i < pool.Fields.Count(); ++i)
-                fields.push_back(pool.Fields.At(i));
-            for (long long i = 0; i < alone.Fields.Count(); ++i)
-                aloneFields.push_back(alone.Fields.At(i));
-            EXPECT_EQ(fields, aloneFields) << "line " << pool.DrawnLine;
-            EXPECT_TRUE(drawn.emplace(pool.DrawnLine, expected->second).second) << "line " << pool.DrawnLine << " twice";
+            for (long long i = 0; i < pool.Fields().Count(); ++i)
+                fields.push_back(pool.Fields().At(i));
+            for (long long i = 0; i < alone.Fields().Count(); ++i)
+                aloneFields.push_back(alone.Fields().At(i));
+            EXPECT_EQ(fields, aloneFields) << "line " << pool.DrawnLine();
+            EXPECT_TRUE(drawn.emplace(pool.DrawnLine(), expected->second).second) << "line " << pool.DrawnLine() << " twice";
         }
         EXPECT_FALSE(pool.Draw());
         EXPECT_EQ(drawn, c.entries);
@@ -180,7 +180,7 @@ TEST_F(RecordTest, WritesTheHeaderAndOneRowPerEntryShown)
     const std::string data = dir.Write("data.csv", ThreeEntries());
     TestWriter test(Folder());
     pool::TEntryPool pool;
-    pool.Random.Seed(0);
+    pool.Seed(0);
     Load(pool, test.writer, data);
     EXPECT_TRUE(Files(Folder()).empty()) << "no file before the first draw";
 
@@ -193,7 +193,7 @@ TEST_F(RecordTest, WritesTheHeaderAndOneRowPerEntryShown)
         "\"Tessaran draw record\",1\n"
         "\"data file\",\"" + data + "\"\n"
         "\"size\",\"" + std::to_string(ThreeEntries().size()) + "\"\n"
-        "\"xxh3-128\",\"" + pool.Fingerprint.Hex() + "\"\n"
+        "\"xxh3-128\",\"" + pool.Fingerprint().Hex() + "\"\n"
         "\"loaded\",\"2026-12-14T19:05:33+09:00\"\n"
         "\"order\",\"time\",\"line\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n"
         "\"1\",\"2026-12-14T19:05:33+09:00\",\"3\",\"Smith, Jr.\",\"say \"\"hi\"\"\"\n"
@@ -203,7 +203,7 @@ TEST_F(RecordTest, WritesTheHeaderAndOneRowPerEntryShown)
     const record::TRecord read = record::ReadRecord(test.writer.Path());
     EXPECT_EQ(read.Source.DataFile, data);
     EXPECT_EQ(read.Source.Size, ThreeEntries().size());
-    EXPECT_EQ(read.Source.Fingerprint, pool.Fingerprint.Hex());
+    EXPECT_EQ(read.Source.Fingerprint, pool.Fingerprint().Hex());
     ASSERT_EQ(read.Rows.size(), 2u);
     EXPECT_EQ(read.Rows[0].Line, 3u);
     EXPECT_EQ(read.Rows[0].Fields, (std::vector<std::string>{"Smith, Jr.", "say \"hi\""}));
@@ -325,10 +325,10 @@ TEST_F(RecordTest, KilledAfterNDrawsThenResumedDrawsEveryOtherEntryOnce)
         if (child == 0) {
             TestWriter test(Folder());
             pool::TEntryPool pool;
-            pool.Random.Seed(static_cast<std::uint32_t>(n));
+            pool.Seed(static_cast<std::uint32_t>(n));
             Load(pool, test.writer, data);
             for (int i = 0; i < n && pool.Draw(); ++i)
-                test.writer.Append(pool.DrawnLine, Shown(pool));
+                test.writer.Append(pool.DrawnLine(), Shown(pool));
             ::raise(SIGKILL);
             ::_exit(1);
         }
@@ -343,10 +343,10 @@ TEST_F(RecordTest, KilledAfterNDrawsThenResumedDrawsEveryOtherEntryOnce)
 
         TestWriter test(Folder());
         pool::TEntryPool pool;
-        pool.Random.Seed(99);
+        pool.Seed(99);
         pool.Load(killed.Source.DataFile);
         record::TakeOutDrawn(pool, killed);
-        EXPECT_EQ(pool.Entries.Count(), Lines - n);
+        EXPECT_EQ(pool.Entries().Count(), Lines - n);
         test.writer.Continue(path, killed);
         DrawAll(pool, &test.writer);
 
@@ -371,7 +371,7 @@ TEST_F(RecordTest, ResumingAfterATornRowCutsItOff)
     pool::TEntryPool pool;
     Load(pool, test.writer, data);
     pool.Draw();
-    test.writer.Append(pool.DrawnLine, {pool.Fields.At(0)});
+    test.writer.Append(pool.DrawnLine(), {pool.Fields().At(0)});
     const std::string path = test.writer.Path();
     std::ofstream(path, std::ios::app | std::ios::binary) << "\"2\",\"2026-12-14T19:0";
 
@@ -409,7 +409,7 @@ TEST_F(RecordTest, AChangedDataFileIsRefused)
         pool::TEntryPool pool;
         Load(pool, test.writer, data);
         pool.Draw();
-        test.writer.Append(pool.DrawnLine, {pool.Fields.At(0)});
+        test.writer.Append(pool.DrawnLine(), {pool.Fields().At(0)});
         const record::TRecord drawn = record::ReadRecord(test.writer.Path());
 
         dir.Write("data.csv", c.text);
@@ -421,7 +421,7 @@ TEST_F(RecordTest, AChangedDataFileIsRefused)
         } catch (const record::RecordError& error) {
             EXPECT_EQ(error.what(), "データファイル " + data + " は記録の後で変更されています");
         }
-        EXPECT_EQ(again.Entries.Count(), 0) << "nothing of a changed file may be drawn";
+        EXPECT_EQ(again.Entries().Count(), 0) << "nothing of a changed file may be drawn";
         std::filesystem::remove_all(Folder());
     }
 }
@@ -507,6 +507,6 @@ TEST(Fingerprint, IsXxh3Of128BitsInCanonicalHex)
     TempDir dir;
     pool::TEntryPool pool;
     pool.Load(dir.Write("data.csv", text + std::string(1, '\0') + "after the end"));
-    EXPECT_EQ(pool.Fingerprint.Hex(), hex) << "the bytes loaded, up to the 0x00";
-    EXPECT_EQ(pool.FileSize, text.size() + 14) << "the file's own size";
+    EXPECT_EQ(pool.Fingerprint().Hex(), hex) << "the bytes loaded, up to the 0x00";
+    EXPECT_EQ(pool.FileSize(), text.size() + 14) << "the file's own size";
 }

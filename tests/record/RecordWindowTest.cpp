@@ -59,7 +59,7 @@ int DrawAll(TForm1& form)
         if (!form.ShowNextField())
             return shown;
         ++shown;
-        while (form.Step() < form.Pool.Fields.Count() && form.Step() < 4)
+        while (form.Step() < form.Pool().Fields().Count() && form.Step() < 4)
             form.ShowNextField();
     }
 }
@@ -78,7 +78,7 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
     for (std::size_t drawn = 1; form->ShowNextField(); ++drawn) {
         // The field fades in at the first timer step; the row is there already.
         ASSERT_EQ(form->Step(), 1);
-        ASSERT_EQ(form->Sequence.CurrentWord.Fade, 0);
+        ASSERT_EQ(form->Sequence().CurrentWord().Fade, 0);
         const record::TRecord now = record::ReadRecord(form->Record.Path());
         ASSERT_EQ(now.Rows.size(), drawn);
         const record::TRecordRow& row = now.Rows.back();
@@ -89,7 +89,7 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
             EXPECT_EQ(row.Fields, (std::vector<std::string>{"当選", "一等"}));
         else
             EXPECT_EQ(row.Fields, std::vector<std::string>{"z"});
-        while (form->Step() < form->Pool.Fields.Count() && form->Step() < 4)
+        while (form->Step() < form->Pool().Fields().Count() && form->Step() < 4)
             form->ShowNextField();
     }
     EXPECT_EQ(lines, (std::set<std::uint64_t>{1, 4, 5})) << "blank lines are used up unrecorded";
@@ -181,7 +181,7 @@ TEST_F(RecordWindowTest, ResumeLeavesOutTheEntriesRecordedAndGoesOnInTheSameReco
     form->ResumeAtShow = path;
     form->FormShow();
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
-    EXPECT_EQ(form->Pool.Entries.Count(), 7);
+    EXPECT_EQ(form->Pool().Entries().Count(), 7);
     EXPECT_EQ(DrawAll(*form), 7);
     const record::TRecord all = record::ReadRecord(path);
     std::set<std::uint64_t> lines;
@@ -227,7 +227,7 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
         form->FormShow();
         EXPECT_EQ(errors, std::vector<std::string>{c.message});
         // Then "data.csv" as without a resume, all of it, in a new record.
-        EXPECT_EQ(form->Pool.Entries.Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
+        EXPECT_EQ(form->Pool().Entries().Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
         if (hasData) {
             ASSERT_TRUE(form->ShowNextField());
             EXPECT_EQ(record::ReadRecord(form->Record.Path()).Rows.size(), 1u) << "a new record";

@@ -5,6 +5,7 @@
 #include "MainForm.h"
 
 #include "ErrorBoxes.h"
+#include "FormHook.h"
 #include "LockHolder.h"
 #include "PoolBooks.h"
 #include "ReferenceLines.h"
@@ -62,12 +63,12 @@ protected:
     double FadeOut()
     {
         double slowest = 0;
-        for (int fade = 0; fade < 11 && form.Timer->Enabled(); ++fade) {
+        for (int fade = 0; fade < 11 && form.Timer().Enabled(); ++fade) {
             const auto start = Clock::now();
-            form.Sequence.TimerTimer();
+            TForm1TestHook::Sequence(form).TimerTimer();
             slowest = std::max(slowest, SecondsSince(start));
         }
-        EXPECT_FALSE(form.Timer->Enabled());
+        EXPECT_FALSE(form.Timer().Enabled());
         return slowest;
     }
 
@@ -79,21 +80,21 @@ protected:
     {
         double slowest = 0;
         support::PoolBooks books(presentation::ShownFields);
-        books.Loaded(form.Pool.Entries.Count());
+        books.Loaded(form.Pool().Entries().Count());
         for (int i = 0; i < presses; ++i) {
             SCOPED_TRACE(i);
-            const auto before = support::PoolBooks::Of(form.Pool, form.Step());
+            const auto before = support::PoolBooks::Of(form.Pool(), form.Step());
             const double press = Press();
             slowest = std::max(slowest, press);
             EXPECT_LT(press, maxSeconds * SlowDown);
-            const auto outcome = books.Settle(before, support::PoolBooks::Of(form.Pool, form.Step()));
+            const auto outcome = books.Settle(before, support::PoolBooks::Of(form.Pool(), form.Step()));
             EXPECT_EQ(outcome.Broken, "");
             // Each fade step must be as prompt as the press.
             const double fade = FadeOut();
             slowest = std::max(slowest, fade);
             EXPECT_LT(fade, maxSeconds * SlowDown);
-            EXPECT_EQ(QSize(form.Stage.Width(), form.Stage.Height()), form.View()->DeviceSize());
-            if (form.Pool.Entries.Count() == 0 && outcome.Kind != support::PoolBooks::Press::Reveal)
+            EXPECT_EQ(QSize(form.Stage().Width(), form.Stage().Height()), form.View()->DeviceSize());
+            if (form.Pool().Entries().Count() == 0 && outcome.Kind != support::PoolBooks::Press::Reveal)
                 break;
         }
         EXPECT_TRUE(boxes.Texts().isEmpty());
@@ -116,9 +117,9 @@ TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAtOnceAsNoEntries)
     const auto start = Clock::now();
     ASSERT_TRUE(Load(path));
     EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
-    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_EQ(form.Pool().Entries().Count(), 0);
     // The bytes after the first 0x00 are neither kept nor paged in.
-    EXPECT_LT(form.Pool.Entries.MemoryBytes(), 64u << 20);
+    EXPECT_LT(form.Pool().Entries().MemoryBytes(), 64u << 20);
     EXPECT_FALSE(form.ShowNextField());
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
@@ -161,7 +162,7 @@ TEST_F(HostileFileTest, TwoHundredMegabytesOfRandomBytesLoadAndDraw)
         ASSERT_TRUE(Load(path));
         std::filesystem::remove(path);
         EXPECT_LT(SecondsSince(start), 10.0 * SlowDown);
-        EXPECT_EQ(form.Pool.Entries.Count(), entries);
+        EXPECT_EQ(form.Pool().Entries().Count(), entries);
         if (!c.zeroBytes) {
             EXPECT_GT(entries, 1'000'000);
         }
@@ -176,10 +177,10 @@ TEST_F(HostileFileTest, ExecutableFileLoadsUpToItsFirstZeroByte)
     ASSERT_GT(bytes.size(), 4096u);
     const std::string path = dir.Write("program.csv", bytes);
     ASSERT_TRUE(Load(path));
-    EXPECT_EQ(form.Pool.Entries.Count(), support::CountLines(bytes));
-    EXPECT_EQ(form.Pool.Entries.Count(), 1); // "\x7F" "ELF" and three control bytes
+    EXPECT_EQ(form.Pool().Entries().Count(), support::CountLines(bytes));
+    EXPECT_EQ(form.Pool().Entries().Count(), 1); // "\x7F" "ELF" and three control bytes
     ASSERT_TRUE(form.ShowNextField());
-    EXPECT_EQ(form.Pool.Fields.At(0), "\x7F" "ELF");
+    EXPECT_EQ(form.Pool().Fields().At(0), "\x7F" "ELF");
     PressAndAccount(10, 1.0);
 }
 
@@ -193,14 +194,14 @@ TEST_F(HostileFileTest, TenMillionCarriageReturnsAreUsedUpByOnePress)
     const std::string path = dir.Write("returns.csv", std::string(lines, '\r'));
     ASSERT_TRUE(Load(path));
     std::filesystem::remove(path);
-    ASSERT_EQ(form.Pool.Entries.Count(), lines);
+    ASSERT_EQ(form.Pool().Entries().Count(), lines);
 
     const auto start = Clock::now();
     EXPECT_FALSE(form.ShowNextField());
     const double seconds = SecondsSince(start);
     std::printf("one press over %lld empty entries: %.2f s\n", lines, seconds);
     EXPECT_LT(seconds, 90.0);
-    EXPECT_EQ(form.Pool.Entries.Count(), 0);
+    EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_EQ(form.Step(), 0);
     EXPECT_FALSE(form.ShowNextField());
     EXPECT_TRUE(boxes.Texts().isEmpty());
@@ -236,19 +237,19 @@ TEST_F(HostileFileTest, TenMegabyteLineRevealsWithoutFreezingTheWindow)
         SCOPED_TRACE(c.name);
         const std::string path = dir.Write("long.csv", c.line + "\r\nshort\r\n");
         ASSERT_TRUE(Load(path));
-        ASSERT_EQ(form.Pool.Entries.Count(), 2);
+        ASSERT_EQ(form.Pool().Entries().Count(), 2);
         // Draw until the long entry comes up, fade its first field in, then
         // reveal the rest.
         double slowest = 0;
-        while (form.Pool.Entries.Count() > 0) {
+        while (form.Pool().Entries().Count() > 0) {
             const double press = Press();
             slowest = std::max(slowest, press);
             EXPECT_LT(press, c.seconds * SlowDown);
-            if (form.Pool.Fields.Count() == c.fields)
+            if (form.Pool().Fields().Count() == c.fields)
                 break;
             FadeOut();
         }
-        ASSERT_EQ(form.Pool.Fields.Count(), c.fields);
+        ASSERT_EQ(form.Pool().Fields().Count(), c.fields);
         const double fade = FadeOut();
         EXPECT_LT(fade, c.seconds * SlowDown);
         slowest = std::max({slowest, fade, PressAndAccount(6, c.seconds)});
@@ -320,11 +321,11 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
         EXPECT_FALSE(Load(path));
         EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
         EXPECT_EQ(boxes.Texts(), QStringList{support::CannotOpen(path)});
-        EXPECT_EQ(form.Pool.Entries.Count(), 0);
+        EXPECT_EQ(form.Pool().Entries().Count(), 0);
         // The entry on the stage stays, so the presenter can still finish it.
-        ASSERT_EQ(form.Pool.Fields.Count(), 3);
+        ASSERT_EQ(form.Pool().Fields().Count(), 3);
         for (long long i = 0; i < 3; ++i)
-            EXPECT_EQ(form.Pool.Fields.At(i), kept[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(form.Pool().Fields().At(i), kept[static_cast<std::size_t>(i)]);
     }
     for (const int fd : writers)
         ::close(fd);
@@ -347,13 +348,13 @@ TEST_F(HostileFileTest, FileWriteLockedByAnotherProcessGivesTheBox)
             boxes.Clear();
             EXPECT_FALSE(Load(path));
             EXPECT_EQ(boxes.Texts(), QStringList{support::CannotOpen(path)});
-            EXPECT_EQ(form.Pool.Entries.Count(), 0);
+            EXPECT_EQ(form.Pool().Entries().Count(), 0);
             EXPECT_FALSE(form.ShowNextField());
         }
         // Once the writer is gone the same file loads.
         boxes.Clear();
         ASSERT_TRUE(Load(path));
-        EXPECT_EQ(form.Pool.Entries.Count(), 3);
+        EXPECT_EQ(form.Pool().Entries().Count(), 3);
     }
 }
 
@@ -365,7 +366,7 @@ TEST_F(HostileFileTest, FileLargerThanItsReportedSizeLoadsWhole)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(Load("/proc/self/mountinfo"));
-    EXPECT_EQ(form.Pool.Entries.Count(), support::CountLines(bytes));
+    EXPECT_EQ(form.Pool().Entries().Count(), support::CountLines(bytes));
     PressAndAccount(8, 1.0);
 }
 

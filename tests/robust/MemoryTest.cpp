@@ -48,14 +48,14 @@ TEST(Memory, HundredLoadsOfA64MegabyteFileHoldNoMoreThanOne)
     const std::string path = WriteLargeFile(dir);
 
     pool::TEntryPool pool;
-    pool.Random.Seed(1);
+    pool.Seed(1);
     long long first = 0;
     long long entries = 0;
     for (int load = 1; load <= 100; ++load) {
         pool.Load(path);
         if (load == 1)
-            entries = pool.Entries.Count();
-        ASSERT_EQ(pool.Entries.Count(), entries);
+            entries = pool.Entries().Count();
+        ASSERT_EQ(pool.Entries().Count(), entries);
         for (int draw = 0; draw < 100; ++draw)
             ASSERT_TRUE(pool.Draw());
         if (load == 1)

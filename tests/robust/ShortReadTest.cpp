@@ -1,6 +1,7 @@
 // Reads that do not hand over the file the way its size promised: short
 // pieces, interruptions, a file cut or grown while being read, a failing disk.
 
+#include "PoolHook.h"
 #include "ReferenceLines.h"
 #include "TempDir.h"
 #include "pool/EntryPool.h"
@@ -64,7 +65,7 @@ std::multiset<std::string> DrawAll(pool::TEntryPool& pool)
 {
     std::multiset<std::string> drawn;
     while (pool.Draw())
-        drawn.insert(pool.Fields.Count() > 0 ? pool.Fields.At(0) : std::string());
+        drawn.insert(pool.Fields().Count() > 0 ? pool.Fields().At(0) : std::string());
     return drawn;
 }
 
@@ -105,9 +106,9 @@ TEST(ShortRead, PoolGetsWhatTheReadsDelivered)
         SCOPED_TRACE(c.name);
         ScriptedRead read(c.served, c.piece);
         pool::TEntryPool pool;
-        pool.Random.Seed(7);
+        pool.Seed(7);
         ASSERT_NO_THROW(pool.Load(path, read.Function()));
-        EXPECT_EQ(pool.Entries.Count(), support::CountLines(c.expected));
+        EXPECT_EQ(pool.Entries().Count(), support::CountLines(c.expected));
         EXPECT_EQ(DrawAll(pool), EntriesOf(c.expected));
     }
 }
@@ -129,9 +130,9 @@ TEST(ShortRead, FailingReadEmptiesThePoolAndKeepsTheFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pool::TEntryPool pool;
-        pool.Entries = pool::TEntryList::FromText("kept,fields\nother\n");
+        pool::TEntryPoolTestHook::SetEntries(pool, pool::TEntryList::FromText("kept,fields\nother\n"));
         ASSERT_TRUE(pool.Draw());
-        const long long fields = pool.Fields.Count();
+        const long long fields = pool.Fields().Count();
         ScriptedRead read(onDisk, c.piece);
         try {
             pool.Load(path, read.Function());
@@ -139,8 +140,8 @@ TEST(ShortRead, FailingReadEmptiesThePoolAndKeepsTheFields)
         } catch (const pool::FileOpenError& error) {
             EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません");
         }
-        EXPECT_EQ(pool.Entries.Count(), 0);
-        EXPECT_EQ(pool.Fields.Count(), fields);
+        EXPECT_EQ(pool.Entries().Count(), 0);
+        EXPECT_EQ(pool.Fields().Count(), fields);
         EXPECT_FALSE(pool.Draw());
     }
 }

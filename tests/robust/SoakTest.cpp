@@ -7,6 +7,7 @@
 #include "MainForm.h"
 
 #include "ErrorBoxes.h"
+#include "FormHook.h"
 #include "PoolBooks.h"
 #include "ReferenceLines.h"
 #include "TempDir.h"
@@ -209,7 +210,7 @@ private:
     }
 
     // Everything a press may change.
-    support::PoolBooks::State Snapshot() const { return support::PoolBooks::Of(form_.Pool, form_.Step()); }
+    support::PoolBooks::State Snapshot() const { return support::PoolBooks::Of(form_.Pool(), form_.Step()); }
 
     void Do(Command command)
     {
@@ -229,7 +230,7 @@ private:
         case Command::HeldKey: {
             const auto before = Snapshot();
             EXPECT_TRUE(form_.FormKeyDown(Below(2) ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, true));
-            EXPECT_EQ(form_.Pool.Entries.Count(), before.Count);
+            EXPECT_EQ(form_.Pool().Entries().Count(), before.Count);
             EXPECT_EQ(form_.Step(), before.Step);
             break;
         }
@@ -237,7 +238,7 @@ private:
             Press([this] { platform::RunHandler([this] { form_.mnSelectClick(); }); });
             break;
         case Command::TimerStep:
-            platform::RunHandler([this] { form_.Sequence.TimerTimer(); });
+            platform::RunHandler([this] { TForm1TestHook::Sequence(form_).TimerTimer(); });
             break;
         case Command::ResizeWindow:
             form_.resize(RandomSize());
@@ -278,17 +279,17 @@ private:
             EXPECT_EQ(boxes_.Texts(), QStringList{support::CannotOpen(file.Path)});
             boxes_.Clear();
             // The pool is emptied; the entry on the stage stays.
-            EXPECT_EQ(form_.Pool.Entries.Count(), 0);
+            EXPECT_EQ(form_.Pool().Entries().Count(), 0);
             EXPECT_EQ(form_.Step(), before.Step);
             EXPECT_EQ(Snapshot().Fields, before.Fields);
             file_ = nullptr;
         } else {
-            EXPECT_EQ(form_.Pool.Entries.Count(), file.Entries) << file.Path;
+            EXPECT_EQ(form_.Pool().Entries().Count(), file.Entries) << file.Path;
             EXPECT_EQ(form_.Step(), presentation::NoStep);
-            EXPECT_EQ(form_.Pool.Fields.Count(), 0);
+            EXPECT_EQ(form_.Pool().Fields().Count(), 0);
             file_ = &file;
         }
-        books_.Loaded(form_.Pool.Entries.Count());
+        books_.Loaded(form_.Pool().Entries().Count());
         drawn_.clear();
     }
 
@@ -306,7 +307,7 @@ private:
         blanksSkipped_ += blanks;
         if (outcome.Kind == support::PoolBooks::Press::Draw) {
             ++draws_;
-            const std::string& id = form_.Pool.Fields.At(0);
+            const std::string& id = form_.Pool().Fields().At(0);
             if (file_ != nullptr && file_->Known) {
                 EXPECT_TRUE(file_->Ids.count(id)) << "not in the file: " << id;
                 EXPECT_TRUE(drawn_.insert(id).second) << "drawn twice: " << id;
@@ -319,7 +320,7 @@ private:
     void Check(long long index, Command command)
     {
         SCOPED_TRACE(testing::Message() << "command " << index << " (" << static_cast<int>(command) << ")");
-        const long long left = form_.Pool.Entries.Count();
+        const long long left = form_.Pool().Entries().Count();
         EXPECT_EQ(books_.Balance(left), "");
         if (file_ != nullptr && file_->Known) {
             EXPECT_LE(books_.BlanksTaken(), file_->Blanks);
@@ -330,7 +331,7 @@ private:
         }
         const int step = form_.Step();
         EXPECT_TRUE((step >= 0 && step <= presentation::ShownFields) || step == presentation::NoStep) << step;
-        EXPECT_EQ(QSize(form_.Stage.Width(), form_.Stage.Height()), form_.View()->DeviceSize());
+        EXPECT_EQ(QSize(form_.Stage().Width(), form_.Stage().Height()), form_.View()->DeviceSize());
         EXPECT_TRUE(boxes_.Texts().isEmpty()) << boxes_.Texts().join(QStringLiteral(" | ")).toStdString();
     }
 

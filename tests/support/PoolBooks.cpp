@@ -4,11 +4,11 @@ namespace support {
 
 PoolBooks::State PoolBooks::Of(const pool::TEntryPool& pool, int step)
 {
-    State state{pool.Entries.Count(), step, {pool.Fields.Count(), 0xCBF29CE484222325ULL}};
+    State state{pool.Entries().Count(), step, {pool.Fields().Count(), 0xCBF29CE484222325ULL}};
     // FNV-1a over each field and its length, so the split between fields counts.
     const auto mix = [&](unsigned char byte) { state.Fields.Hash = (state.Fields.Hash ^ byte) * 0x100000001B3ULL; };
-    for (long long i = 0; i < pool.Fields.Count(); ++i) {
-        const std::string& field = pool.Fields.At(i);
+    for (long long i = 0; i < pool.Fields().Count(); ++i) {
+        const std::string& field = pool.Fields().At(i);
         for (const char c : field)
             mix(static_cast<unsigned char>(c));
         for (std::size_t n = field.size(), k = 0; k < 8; ++k, n >>= 8)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "pool/EntryPool.h"
+
+#include <utility>
+
+namespace pool {
+
+// Fills a pool straight from a list, for tests that want a pool of a given
+// shape without writing a file.
+struct TEntryPoolTestHook {
+    static void SetEntries(TEntryPool& pool, TEntryList entries) { pool.entries_ = std::move(entries); }
+};
+
+} // namespace pool

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "presentation/RevealSequence.h"
+
+namespace presentation {
+
+// The field being faded, writable: a benchmark restarts one fade in place
+// to time its steps again and again.
+struct TRevealSequenceTestHook {
+    static TWordAction& CurrentWord(TRevealSequence& sequence) { return sequence.currentWord_; }
+};
+
+} // namespace presentation
