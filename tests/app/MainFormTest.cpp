@@ -72,7 +72,7 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
 {
     TForm1 form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tessaran"));
-    EXPECT_EQ(form.Step(), 9999);
+    EXPECT_EQ(form.Step(), presentation::NoStep);
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_EQ(form.pos(), QPoint(192, 107));
     EXPECT_EQ(form.Timer().Interval(), 100);

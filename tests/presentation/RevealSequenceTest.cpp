@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 using presentation::FadeColor;
+using presentation::FadeSteps;
 using presentation::LayoutField;
 using presentation::NoStep;
 
@@ -42,13 +43,13 @@ TEST(FieldLayout, TableAtA400PixelStageAndBelow20)
 TEST(FieldLayout, FadeStepsFromWhiteToTheTarget)
 {
     const int greys[] = {230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
-    for (int f = 1; f <= 10; ++f) {
+    for (int f = 1; f <= FadeSteps; ++f) {
         SCOPED_TRACE(f);
         const int g = greys[f - 1];
         EXPECT_EQ(FadeColor(0x000000, f), qRgb(g, g, g));
         EXPECT_EQ(FadeColor(0x0000FF, f), qRgb(g, g, 255));
     }
-    EXPECT_EQ(FadeColor(0x804020, 10), qRgb(0x80, 0x40, 0x20));
+    EXPECT_EQ(FadeColor(0x804020, FadeSteps), qRgb(0x80, 0x40, 0x20));
 }
 
 TEST_F(SequenceTest, FieldsLaidOutOnThe400PixelStage)
@@ -97,7 +98,7 @@ TEST_F(SequenceTest, EachFadeStepDrawsTheNextShadeAndTheEleventhCloses)
         FinishFade();
     }
     sequence.ShowNextField(); // field 3: blue
-    for (int f = 1; f <= 10; ++f) {
+    for (int f = 1; f <= FadeSteps; ++f) {
         sequence.TimerTimer();
         EXPECT_EQ(sequence.CurrentWord().Fade, f);
         EXPECT_TRUE(timer.Enabled());
@@ -200,8 +201,8 @@ TEST_F(SequenceTest, RealTimerFadesAFieldToTheEnd)
     while (sequence.CurrentWord().Active && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_FALSE(sequence.CurrentWord().Active);
-    EXPECT_EQ(sequence.CurrentWord().Fade, 10);
-    EXPECT_GE(clock.elapsed(), 10 * 100 - 50);
+    EXPECT_EQ(sequence.CurrentWord().Fade, FadeSteps);
+    EXPECT_GE(clock.elapsed(), FadeSteps * 100 - 50);
     EXPECT_EQ(Darkest(presented.back()), qRgb(0, 0, 0));
 }
 

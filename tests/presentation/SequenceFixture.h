@@ -29,7 +29,7 @@ protected:
     // Runs timer events by hand until the current fade has closed.
     void FinishFade()
     {
-        for (int i = 0; i < 11 && timer.Enabled(); ++i)
+        for (int i = 0; i <= presentation::FadeSteps && timer.Enabled(); ++i)
             sequence.TimerTimer();
     }
 

@@ -63,7 +63,7 @@ protected:
     double FadeOut()
     {
         double slowest = 0;
-        for (int fade = 0; fade < 11 && form.Timer().Enabled(); ++fade) {
+        for (int fade = 0; fade <= presentation::FadeSteps && form.Timer().Enabled(); ++fade) {
             const auto start = Clock::now();
             TForm1TestHook::Sequence(form).TimerTimer();
             slowest = std::max(slowest, SecondsSince(start));
