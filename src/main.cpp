@@ -2,7 +2,6 @@
 #include "MainForm.h"
 
 #include "platform/ErrorHandler.h"
-#include "pool/Errors.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,7 +23,9 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());
-    try {
+    // What escapes start-up or the event loop is reported as any handler's
+    // error would be, std::bad_alloc included.
+    platform::RunHandler([&] {
         TForm1 form;
         form.Record.Enabled = commandLine.Record;
         // With --resume the file named is the record, not a data file.
@@ -34,10 +35,6 @@ int main(int argc, char* argv[])
             form.SetStartFile(*commandLine.FileName);
         form.show();
         app.exec();
-    } catch (const pool::Error& error) {
-        platform::ReportError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        platform::ReportError(QString());
-    }
+    });
     return 0;
 }
