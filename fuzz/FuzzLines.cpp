@@ -2,6 +2,7 @@
 // reference, and the entry list's lookups and deletions against a plain
 // vector through a random walk.
 
+#include "EntryText.h"
 #include "FuzzCheck.h"
 #include "ReferenceLines.h"
 
@@ -57,7 +58,7 @@ bool ThrowsIndexError(Action&& action)
 // and compare every answer with a vector that erases the same positions.
 void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
 {
-    pool::TEntryList list = pool::TEntryList::FromText(bytes);
+    pool::TEntryList list = support::EntriesFromText(bytes);
     FUZZ_CHECK(list.Count() == static_cast<long long>(model.size()));
     const std::string_view text = pool::TextBeforeNul(bytes);
     FUZZ_CHECK(list.Encoding() == (fuzz::ReferenceUtf8(text) ? pool::CodePage::Utf8 : pool::CodePage::Cp932));
@@ -68,7 +69,7 @@ void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
         const auto n = static_cast<long long>(model.size());
         FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(n); }));
         FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(-1); }));
-        FUZZ_CHECK(ThrowsIndexError([&] { list.Delete(n); }));
+        FUZZ_CHECK(ThrowsIndexError([&] { list.Take(n); }));
         FUZZ_CHECK(list.Count() == n);
     };
     checkBounds();
@@ -79,7 +80,7 @@ void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
         const long long index = static_cast<long long>(random.Next() % static_cast<std::uint64_t>(n));
         FUZZ_CHECK(list.At(index) == model[static_cast<std::size_t>(index)]);
         if (random.Next() % 3 != 0) {
-            list.Delete(index);
+            list.Take(index);
             model.erase(model.begin() + index);
         }
         FUZZ_CHECK(list.Count() == static_cast<long long>(model.size()));
@@ -92,7 +93,7 @@ void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
             checkBounds();
     }
     FUZZ_CHECK(ThrowsIndexError([&] { (void)list.At(0); }));
-    FUZZ_CHECK(ThrowsIndexError([&] { list.Delete(0); }));
+    FUZZ_CHECK(ThrowsIndexError([&] { list.Take(0); }));
     list.Clear();
     FUZZ_CHECK(list.Count() == 0);
 }

@@ -26,21 +26,6 @@ TEntryList TEntryList::FromFile(FileBytes file)
     return list;
 }
 
-TEntryList TEntryList::FromBytes(std::unique_ptr<char[]> bytes, std::size_t size)
-{
-    const std::size_t textSize = TextBeforeNul(std::string_view(bytes.get(), size)).size();
-    TEntryList list = FromFile(FileBytes{std::move(bytes), textSize, size});
-    list.bufferSize_ = size;
-    return list;
-}
-
-TEntryList TEntryList::FromText(std::string_view text)
-{
-    auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
-    std::memcpy(bytes.get(), text.data(), text.size());
-    return FromBytes(std::move(bytes), text.size());
-}
-
 void TEntryList::BuildTree()
 {
     const std::size_t n = starts_.size();
@@ -126,12 +111,6 @@ std::string_view TEntryList::At(long long index) const
 {
     CheckIndex(index);
     return Line(LineOfRemaining(index));
-}
-
-void TEntryList::Delete(long long index)
-{
-    CheckIndex(index);
-    Remove(LineOfRemaining(index));
 }
 
 std::string_view TEntryList::Take(long long index, std::size_t* lineOut)

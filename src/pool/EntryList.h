@@ -26,14 +26,10 @@ public:
     // Takes a file's bytes as ReadDataFile gives them, already cut at the
     // first 0x00; lines are cut by the line rules.
     static TEntryList FromFile(FileBytes file);
-    // The same for any text, which may hold a 0x00.
-    static TEntryList FromBytes(std::unique_ptr<char[]> bytes, std::size_t size);
-    static TEntryList FromText(std::string_view text);
 
     long long Count() const { return count_; }
     // The entry at a position among those remaining, without its line break.
     std::string_view At(long long index) const;
-    void Delete(long long index);
     // At and Delete in one walk of the tree; the view stays valid. The line's
     // 0-based position in the file goes to *line when asked for.
     std::string_view Take(long long index, std::size_t* line = nullptr);

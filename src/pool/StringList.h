@@ -9,13 +9,8 @@ namespace pool {
 // outside it as ListIndexError.
 class TStringList {
 public:
-    TStringList() = default;
-    explicit TStringList(std::vector<std::string> items) : items_(std::move(items)) {}
-
     long long Count() const { return static_cast<long long>(items_.size()); }
     const std::string& At(long long index) const;
-    void Add(std::string item) { items_.push_back(std::move(item)); }
-    void Delete(long long index);
     void Clear() { items_.clear(); }
     void Assign(std::vector<std::string> items) { items_ = std::move(items); }
 

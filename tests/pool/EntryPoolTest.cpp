@@ -1,6 +1,7 @@
 #include "pool/EntryPool.h"
 #include "pool/Errors.h"
 
+#include "EntryText.h"
 #include "PoolHook.h"
 #include "TempDir.h"
 
@@ -35,14 +36,14 @@ void ExpectListIndexError(F&& f, long long index)
 
 TEST(EntryList, DeletingClosesTheGapInFileOrder)
 {
-    TEntryList list = TEntryList::FromText("a\nb\nc\nd\ne\n");
-    list.Delete(1);
+    TEntryList list = support::EntriesFromText("a\nb\nc\nd\ne\n");
+    list.Take(1);
     EXPECT_EQ(Remaining(list), (std::vector<std::string>{"a", "c", "d", "e"}));
-    list.Delete(3);
-    list.Delete(0);
+    list.Take(3);
+    list.Take(0);
     EXPECT_EQ(Remaining(list), (std::vector<std::string>{"c", "d"}));
-    list.Delete(1);
-    list.Delete(0);
+    list.Take(1);
+    list.Take(0);
     EXPECT_EQ(list.Count(), 0);
 }
 
@@ -54,13 +55,13 @@ TEST(EntryList, MatchesAPlainListUnderRandomDeletes)
         model.push_back("entry" + std::to_string(i));
         text += model.back() + (i % 3 == 0 ? "\r\n" : "\n");
     }
-    TEntryList list = TEntryList::FromText(text);
+    TEntryList list = support::EntriesFromText(text);
     unsigned state = 12345;
     while (!model.empty()) {
         state = state * 1103515245u + 12345u;
         const auto index = static_cast<long long>(state % model.size());
         ASSERT_EQ(list.At(index), model[static_cast<std::size_t>(index)]);
-        list.Delete(index);
+        list.Take(index);
         model.erase(model.begin() + index);
         ASSERT_EQ(list.Count(), static_cast<long long>(model.size()));
     }
@@ -68,10 +69,10 @@ TEST(EntryList, MatchesAPlainListUnderRandomDeletes)
 
 TEST(EntryList, IndexOutsideTheListIsAnError)
 {
-    TEntryList list = TEntryList::FromText("a\nb\n");
+    TEntryList list = support::EntriesFromText("a\nb\n");
     ExpectListIndexError([&] { list.At(2); }, 2);
     ExpectListIndexError([&] { list.At(-1); }, -1);
-    ExpectListIndexError([&] { list.Delete(5); }, 5);
+    ExpectListIndexError([&] { list.Take(5); }, 5);
     pool::TStringList fields;
     ExpectListIndexError([&] { fields.At(0); }, 0);
 }
@@ -103,7 +104,7 @@ TEST(EntryPool, DrawsEveryEntryOnceThenReportsEmpty)
 TEST(EntryPool, DrawTakesTheIndexTheGeneratorGives)
 {
     pool::TEntryPool pool;
-    pool::TEntryPoolTestHook::SetEntries(pool, TEntryList::FromText("e0\ne1\ne2\ne3\ne4\ne5\ne6\ne7\ne8\ne9\n"));
+    pool::TEntryPoolTestHook::SetEntries(pool, support::EntriesFromText("e0\ne1\ne2\ne3\ne4\ne5\ne6\ne7\ne8\ne9\n"));
     pool.Seed(0);
     ASSERT_TRUE(pool.Draw());
     EXPECT_EQ(pool.Fields().At(0), "e6");

@@ -104,7 +104,7 @@ TEST(FileReader, StopsAtTheFirstZeroByte)
     }
     pool::FileBytes file = pool::ReadDataFile(path);
     EXPECT_LT(file.Size, std::size_t{16} << 20);
-    const pool::TEntryList list = pool::TEntryList::FromBytes(std::move(file.Data), file.Size);
+    const pool::TEntryList list = pool::TEntryList::FromFile(std::move(file));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.At(0), "a,b");
 }

@@ -1,6 +1,8 @@
 #include "pool/EntryList.h"
 #include "pool/LineSplitter.h"
 
+#include "EntryText.h"
+
 #include <gtest/gtest.h>
 
 using pool::SplitLines;
@@ -31,7 +33,7 @@ const Case cases[] = {
 
 Lines EntriesOf(std::string_view bytes)
 {
-    const pool::TEntryList list = pool::TEntryList::FromText(bytes);
+    const pool::TEntryList list = support::EntriesFromText(bytes);
     Lines lines;
     for (long long i = 0; i < list.Count(); ++i)
         lines.emplace_back(list.At(i));

@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
+#include "EntryText.h"
 #include "PoolHook.h"
 
 #include <QFontMetrics>
@@ -24,7 +25,7 @@ protected:
         pool.Seed(0);
     }
 
-    void SetEntries(std::string_view text) { pool::TEntryPoolTestHook::SetEntries(pool, pool::TEntryList::FromText(text)); }
+    void SetEntries(std::string_view text) { pool::TEntryPoolTestHook::SetEntries(pool, support::EntriesFromText(text)); }
 
     // Runs timer events by hand until the current fade has closed.
     void FinishFade()

@@ -1,6 +1,7 @@
 // Reads that do not hand over the file the way its size promised: short
 // pieces, interruptions, a file cut or grown while being read, a failing disk.
 
+#include "EntryText.h"
 #include "PoolHook.h"
 #include "ReferenceLines.h"
 #include "TempDir.h"
@@ -130,7 +131,7 @@ TEST(ShortRead, FailingReadEmptiesThePoolAndKeepsTheFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pool::TEntryPool pool;
-        pool::TEntryPoolTestHook::SetEntries(pool, pool::TEntryList::FromText("kept,fields\nother\n"));
+        pool::TEntryPoolTestHook::SetEntries(pool, support::EntriesFromText("kept,fields\nother\n"));
         ASSERT_TRUE(pool.Draw());
         const long long fields = pool.Fields().Count();
         ScriptedRead read(onDisk, c.piece);
