@@ -108,10 +108,14 @@ private:
     void FollowScreens();
     void FillScreen(const QRect& area);
 
-    // Built in this order, each from those above it: the sequence works on
-    // the pool, stage and timer; the view shows the sequence's stage and
-    // calls back into it on resize. The timer and view are owned by Qt as
-    // children. Record (public) needs none of them.
+    // What the window is made of, in the order it is built; each part needs
+    // only those above it:
+    //   pool_, stage_, timer_  stand alone (the timer is a Qt child)
+    //   sequence_              works on pool_, stage_ and timer_
+    //   view_                  shows the stage; on resize calls into sequence_
+    //   menus, pointerHider_   made in the constructor's body once view_ exists
+    //   screenSaver_           stands alone; held only while full screen is on
+    // Record (public) needs none of them; sequence_ reports draws to it.
     pool::TEntryPool pool_;
     platform::TBitmap stage_;
     platform::TTimer* timer_;

@@ -6,6 +6,7 @@
 //   field N LEFT TOP RIGHT BOTTOM
 #include "MainForm.h"
 
+#include "FormHook.h"
 #include "platform/ErrorHandler.h"
 #include "presentation/StageView.h"
 
@@ -60,8 +61,8 @@ int main(int argc, char* argv[])
     std::printf("stage %d %d %d\n", stage.width(), stage.height(), before == stage ? 1 : 0);
     for (int field = 0; field < 4; ++field) {
         form.ShowNextField();
-        for (int step = 0; step < 10; ++step)
-            form.Sequence.TimerTimer();
+        for (int step = 0; step < presentation::FadeSteps; ++step)
+            TForm1TestHook::Sequence(form).TimerTimer();
         const QImage after = Grab(form);
         const QRect box = Changed(before, after);
         std::printf("field %d %d %d %d %d\n", field, box.left(), box.top(), box.right(), box.bottom());
