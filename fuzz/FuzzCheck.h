@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A broken rule is a crash to the fuzzer, so it keeps the input that broke it.
 #define FUZZ_CHECK(condition)                                                                  \
@@ -85,5 +86,28 @@ public:
 private:
     std::uint64_t state_ = 0xCBF29CE484222325ULL;
 };
+
+// Text fields cut from the input at 0x0A, each 0x00 made '0' so it cannot end
+// the text early, with the offset each starts at; at most `most` of them.
+struct CutField {
+    std::size_t Start;
+    std::string Text;
+};
+inline std::vector<CutField> CutAtLineFeeds(std::string_view bytes, std::size_t most = static_cast<std::size_t>(-1))
+{
+    std::vector<CutField> fields;
+    for (std::size_t start = 0; start <= bytes.size() && fields.size() < most;) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string text(bytes.substr(start, end - start));
+        for (char& c : text)
+            if (c == '\0')
+                c = '0';
+        fields.push_back({start, std::move(text)});
+        start = end + 1;
+    }
+    return fields;
+}
 
 } // namespace fuzz

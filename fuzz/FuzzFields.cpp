@@ -62,23 +62,16 @@ void CheckQuotedRoundTrip(std::string_view bytes)
 {
     std::vector<std::string> fields;
     std::string entry;
-    std::size_t start = 0;
-    while (start <= bytes.size() && !bytes.empty()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string field(bytes.substr(start, end - start));
-        for (char& c : field)
-            if (c == '\0')
-                c = '0';
-        if (!fields.empty())
-            entry += (start % 3 == 0) ? " , " : ",";
-        entry += '"';
-        for (const char c : field)
-            entry += c == '"' ? std::string("\"\"") : std::string(1, c);
-        entry += '"';
-        fields.push_back(std::move(field));
-        start = end + 1;
+    if (!bytes.empty()) {
+        for (fuzz::CutField& cut : fuzz::CutAtLineFeeds(bytes)) {
+            if (!fields.empty())
+                entry += (cut.Start % 3 == 0) ? " , " : ",";
+            entry += '"';
+            for (const char c : cut.Text)
+                entry += c == '"' ? std::string("\"\"") : std::string(1, c);
+            entry += '"';
+            fields.push_back(std::move(cut.Text));
+        }
     }
     FUZZ_CHECK(pool::SplitFields(entry, CodePage::Utf8) == fields);
 }

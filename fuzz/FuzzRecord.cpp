@@ -35,17 +35,8 @@ void CheckAnyRecord(std::string_view text)
 void CheckRoundTrip(std::string_view bytes)
 {
     std::vector<std::string> fields;
-    for (std::size_t start = 0; start <= bytes.size() && fields.size() < 6;) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string field(bytes.substr(start, end - start));
-        for (char& c : field)
-            if (c == '\0')
-                c = '0';
-        fields.push_back(std::move(field));
-        start = end + 1;
-    }
+    for (fuzz::CutField& cut : fuzz::CutAtLineFeeds(bytes, 6))
+        fields.push_back(std::move(cut.Text));
     std::string text = "\"Tessaran draw record\",1\n\"data file\",";
     const std::string dataFile = "/" + fields[0];
     record::AppendQuoted(text, dataFile);
