@@ -38,7 +38,7 @@ const TCommandRow Rows[] = {
     {TCommand::Select,     TMenu::File, "抽選(&S)",                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true,  &TForm1::mnSelectClick},
     {TCommand::Exit,       TMenu::File, "終了(&X)",                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false, &TForm1::mnExitClick},
     {TCommand::ShowMenu,   TMenu::View, "メニューバー(&M)",        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false, &TForm1::mnShowMenuClick},
-    {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, false, &TForm1::mnFullScreenClick},
+    {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true,  &TForm1::mnFullScreenClick},
     {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false, &TForm1::mnAboutClick},
     {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true,  nullptr},
 };

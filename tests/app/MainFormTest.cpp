@@ -233,6 +233,23 @@ TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
 }
 
+// Each switch re-creates the window: a held Alt+Enter must not make the
+// projector flicker between the two modes.
+TEST_F(MainFormTest, HeldFullScreenKeySwitchesOnce)
+{
+    TForm1 form;
+    form.show();
+    const QRect before = form.geometry();
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_TRUE(form.FullScreen());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier, true));
+    EXPECT_TRUE(form.FullScreen());
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_FALSE(form.FullScreen());
+    EXPECT_EQ(form.geometry(), before);
+}
+
 TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
 {
     dir.Write("data.csv", "1,2,3,4\n");
