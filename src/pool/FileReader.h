@@ -9,6 +9,20 @@
 
 namespace pool {
 
+// Closes the descriptor it holds, on every way out; closing also releases
+// any lock taken through it.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // A data file's bytes up to, not including, its first 0x00 byte.
 struct FileBytes {
     std::unique_ptr<char[]> Data;

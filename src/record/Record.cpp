@@ -1,6 +1,7 @@
 #include "record/Record.h"
 
 #include "pool/EntryPool.h"
+#include "pool/FileReader.h"
 #include "record/RecordFormat.h"
 
 #include <cerrno>
@@ -43,22 +44,6 @@ bool IsHexFingerprint(const std::string& text)
 {
     return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // One write; a short one counts as a failure, as the rest would land as a
 // separate piece that a crash could tear from the first.
@@ -174,7 +159,7 @@ TRecord ParseRecord(std::string_view text, const std::string& path)
 
 TRecord ReadRecord(const std::string& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    pool::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw RecordError(UnreadableMessage(path));
@@ -380,7 +365,7 @@ void TRecordWriter::Append(std::uint64_t line, const std::vector<std::string>& f
         if (first) {
             // The new file's name must survive a power cut as well as its bytes.
             const std::string folder = path_.substr(0, path_.rfind('/'));
-            Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            pool::FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (dir.Get() < 0 || ::fsync(dir.Get()) != 0) {
                 Fail(folder, errno);
                 return;
