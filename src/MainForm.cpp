@@ -439,9 +439,27 @@ void TForm1::mnFullScreenClick()
         // The client rectangle, not the frame's: a frame that is not back yet
         // must not shift the window. Its screen may have gone meanwhile.
         setGeometry(KeptOnScreen(saved_, ScreenAreas()));
+        leftFullScreen_.start();
     }
     activateWindow();
     view_->setFocus();
+}
+
+// A window manager busy with the switch may apply the full-screen state we
+// have just given up to the re-created window, and fill a screen with it.
+// Shortly after leaving full screen, such a state is taken back.
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || fullScreen_ || !windowState().testFlag(Qt::WindowFullScreen)
+        || !leftFullScreen_.isValid() || leftFullScreen_.elapsed() > 3000)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (fullScreen_ || !windowState().testFlag(Qt::WindowFullScreen))
+            return;
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setGeometry(KeptOnScreen(saved_, ScreenAreas()));
+    });
 }
 
 void TForm1::FillScreen(const QRect& area)

@@ -8,6 +8,7 @@
 #include "record/Record.h"
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -89,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -134,6 +136,7 @@ private:
     // The check marks follow these; Qt's own toggling of a checked action is overridden.
     bool menuAttached_ = true;
     bool fullScreen_ = false;
+    QElapsedTimer leftFullScreen_; // since full screen was last switched off
     QRect saved_; // the window's client rectangle while full screen is on
     // Held while full screen is on; given back on the way out, too.
     platform::TScreenSaverInhibitor screenSaver_;
