@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using support::TempDir;
@@ -82,6 +83,22 @@ struct TestWriter {
     record::TRecordWriter writer;
     std::vector<std::string> warnings;
 };
+
+// Runs work in a child process that then dies by SIGKILL, as a program
+// killed mid-draw.
+void RunKilled(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        work();
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
 
 } // namespace
 
@@ -322,21 +339,14 @@ TEST_F(RecordTest, KilledAfterNDrawsThenResumedDrawsEveryOtherEntryOnce)
     for (const int n : {1, 7, Lines}) {
         SCOPED_TRACE("killed after " + std::to_string(n));
         std::filesystem::remove_all(Folder());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
             TestWriter test(Folder());
             pool::TEntryPool pool;
             pool.Seed(static_cast<std::uint32_t>(n));
             Load(pool, test.writer, data);
             for (int i = 0; i < n && pool.Draw(); ++i)
                 test.writer.Append(pool.DrawnLine(), Shown(pool));
-            ::raise(SIGKILL);
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
 
         const std::string path = record::NewestRecord(Folder());
         ASSERT_FALSE(path.empty());
@@ -752,9 +762,7 @@ TEST_F(RecordTest, APrizeDrawKilledAndResumedGivesEveryPrizeOnce)
     for (const int n : {1, 3, 4, 8}) {
         SCOPED_TRACE("killed after " + std::to_string(n) + " draws");
         std::filesystem::remove_all(Folder());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
             TestWriter test(Folder());
             pool::TEntryPool pool;
             pool.Seed(static_cast<std::uint32_t>(n));
@@ -768,12 +776,7 @@ TEST_F(RecordTest, APrizeDrawKilledAndResumedGivesEveryPrizeOnce)
                     sequence.GiveBack();
                 }
             }
-            ::raise(SIGKILL);
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
 
         const std::string path = record::NewestRecord(Folder());
         const record::TRecord killed = record::ReadRecord(path);
