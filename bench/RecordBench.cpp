@@ -70,11 +70,14 @@ std::vector<std::string> Shown(const pool::TEntryPool& pool)
     return fields;
 }
 
+// Every draw of the benchmark is for a prize, as in a prize draw.
+constexpr const char* Prize = "７等　コーヒーメーカー";
+
 // The row a draw from the file above writes, for the floor's line length.
 std::string TypicalRow()
 {
     std::string row = "\"100\",\"" + record::LocalIsoTime(std::time(nullptr)) + "\",\"50000\"";
-    for (const char* field : {"受付150000", "山田", "太郎", "営業第二部"}) {
+    for (const char* field : {Prize, "受付150000", "山田", "太郎", "営業第二部"}) {
         row += ',';
         record::AppendQuoted(row, field);
     }
@@ -128,10 +131,11 @@ void BM_RecordDraw(benchmark::State& state)
     writer.Warn = [&failed](const std::string&) { failed = true; };
     const auto load = [&] {
         pool.Load(data);
-        writer.Start({data, pool.FileSize(), pool.Fingerprint().Hex()});
+        writer.Start({data, pool.FileSize(), pool.Fingerprint().Hex()}, pool.GeneratorState(),
+            record::TPrizeListSource{folder.Path() + "/prizes.csv", 100, std::string(32, '0')});
         // The first row also makes the file; that is once per load, not per press.
         pool.Draw();
-        writer.Append(pool.DrawnLine(), Shown(pool));
+        writer.Append(pool.DrawnLine(), Shown(pool), Prize);
     };
     load();
     SettleDisk(folder.Path());
@@ -144,7 +148,7 @@ void BM_RecordDraw(benchmark::State& state)
             state.ResumeTiming();
         }
         pool.Draw();
-        writer.Append(pool.DrawnLine(), Shown(pool));
+        writer.Append(pool.DrawnLine(), Shown(pool), Prize);
         if (failed) {
             state.SkipWithError("the record could not be written");
             break;

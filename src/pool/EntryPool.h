@@ -30,6 +30,10 @@ public:
     const TStringList& Fields() const { return fields_; }
     CodePage FieldsEncoding() const { return fieldsEncoding_; } // how the fields' bytes are shown
     void Seed(std::uint32_t seed) { random_.Seed(seed); }
+    // The generator's whole state: a record notes it where a stretch of
+    // drawing starts, and a replay sets it back.
+    std::uint64_t GeneratorState() const { return random_.State(); }
+    void SetGeneratorState(std::uint64_t state) { random_.SetState(state); }
 
     // What was loaded last: the file's size and the fingerprint of its bytes.
     std::uint64_t FileSize() const { return fileSize_; }

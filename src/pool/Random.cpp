@@ -5,13 +5,14 @@ namespace pool {
 void TRandom::Seed(std::uint32_t seed)
 {
     // The low word takes one step of the 32-bit generator; the high word starts at 0.
-    const std::uint32_t low = seed * 22695477u + 1u;
-    engine_.seed(low);
+    state_ = seed * 22695477u + 1u;
 }
 
 std::uint32_t TRandom::Next()
 {
-    return static_cast<std::uint32_t>(engine_() >> 32) & 0x7FFFFFFFu;
+    // Modulo 2^64 by unsigned overflow.
+    state_ = state_ * 0x0000015A00004E35ULL + 1u;
+    return static_cast<std::uint32_t>(state_ >> 32) & 0x7FFFFFFFu;
 }
 
 } // namespace pool

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 
 namespace pool {
 
 // The draw's 64-bit linear congruential generator. Seeded once per run with
-// the calendar time in whole seconds, so a seed replays a whole draw.
+// the calendar time in whole seconds, so a seed replays a whole draw. Its
+// whole state is one 64-bit word, which a record notes so that anyone can
+// replay a draw from any point.
 class TRandom {
 public:
     void Seed(std::uint32_t seed);
     // A value from 0 to 2^31 - 1: the new state's high word without its top bit.
     std::uint32_t Next();
 
+    std::uint64_t State() const { return state_; }
+    void SetState(std::uint64_t state) { state_ = state; }
+
 private:
-    std::linear_congruential_engine<std::uint64_t, 0x0000015A00004E35ULL, 1, 0> engine_{1};
+    std::uint64_t state_ = 1;
 };
 
 } // namespace pool

@@ -2,6 +2,7 @@
 
 #include "pool/EntryPool.h"
 #include "pool/FileReader.h"
+#include "pool/PrizeList.h"
 #include "record/RecordFormat.h"
 
 #include <cerrno>
@@ -114,8 +115,16 @@ std::string DataFileMissingMessage(std::string_view dataFile)
     return "記録にあるデータファイル " + std::string(dataFile) + " は開けません";
 }
 
+std::string PrizeListMissingMessage(std::string_view prizeList)
+{
+    return "記録にある賞品リスト " + std::string(prizeList) + " は開けません";
+}
+
 TRecord ParseRecord(std::string_view text, const std::string& path)
 {
+    // Records from before the byte order mark was written read the same.
+    const std::size_t bom = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    text.remove_prefix(bom);
     std::vector<CsvRow> rows;
     if (!SplitCsvRows(text, rows)) {
         // Only the row being written when the program died may be broken:
@@ -125,34 +134,83 @@ TRecord ParseRecord(std::string_view text, const std::string& path)
         if (feed != std::string_view::npos && feed + 1 < text.size() && text.substr(whole).find('\0') == std::string_view::npos)
             throw RecordError(NotARecordMessage(path));
     }
-    const auto cell = [&](std::size_t row, std::string_view name) -> const std::string& {
-        if (row >= rows.size() || rows[row].Cells.size() != 2 || rows[row].Cells[0] != name)
-            throw RecordError(NotARecordMessage(path));
-        return rows[row].Cells[1];
+    const auto refuse = [&] { return RecordError(NotARecordMessage(path)); };
+    std::size_t next = 0;
+    const auto isRow = [&](std::string_view name) { return next < rows.size() && !rows[next].Cells.empty() && rows[next].Cells[0] == name; };
+    const auto cell = [&](std::string_view name) -> std::string& {
+        if (!isRow(name) || rows[next].Cells.size() != 2)
+            throw refuse();
+        return rows[next++].Cells[1];
     };
     TRecord record;
-    if (cell(0, Magic) != Version)
-        throw RecordError(NotARecordMessage(path));
-    record.Source.DataFile = cell(1, "data file");
-    if (!ParseNumber(cell(2, "size"), record.Source.Size))
-        throw RecordError(NotARecordMessage(path));
-    record.Source.Fingerprint = cell(3, "xxh3-128");
+    const std::string& version = cell(Magic);
+    if (version != Version && version != Version1)
+        throw refuse();
+    record.Version = version == Version ? 2 : 1;
+    record.Source.DataFile = cell("data file");
+    if (!ParseNumber(cell("size"), record.Source.Size))
+        throw refuse();
+    record.Source.Fingerprint = cell("xxh3-128");
     if (!IsHexFingerprint(record.Source.Fingerprint) || record.Source.DataFile.empty())
-        throw RecordError(NotARecordMessage(path));
-    record.Loaded = cell(4, "loaded");
-    if (rows.size() < 6 || rows[5].Cells.size() < 3 || rows[5].Cells[0] != "order")
-        throw RecordError(NotARecordMessage(path));
-    record.ValidLength = rows[5].End;
-    for (std::size_t i = 6; i < rows.size(); ++i) {
+        throw refuse();
+    if (record.Version == 2 && isRow("prize list")) {
+        TPrizeListSource prizes;
+        prizes.File = cell("prize list");
+        if (!ParseNumber(cell("prize list size"), prizes.Size))
+            throw refuse();
+        prizes.Fingerprint = cell("prize list xxh3-128");
+        if (!IsHexFingerprint(prizes.Fingerprint) || prizes.File.empty())
+            throw refuse();
+        record.Prizes = std::move(prizes);
+    }
+    // A stretch's start: its name and time, then the generator's state in
+    // version 2 when the writer was told it.
+    const auto stretch = [&](std::vector<std::string>& cells) {
+        TRecordStretch start;
+        std::uint64_t state = 0;
+        if (cells.size() == 4 && record.Version == 2 && cells[2] == "generator" && ParseStateHex(cells[3], state))
+            start.Generator = state;
+        else if (cells.size() != 2)
+            throw refuse();
+        start.Time = std::move(cells[1]);
+        start.AfterRows = record.Rows.size();
+        record.Stretches.push_back(std::move(start));
+    };
+    if (!isRow("loaded"))
+        throw refuse();
+    stretch(rows[next++].Cells);
+    record.Loaded = record.Stretches.back().Time;
+    const std::size_t columns = record.Version == 2 ? 4 : 3;
+    if (!isRow("order") || rows[next].Cells.size() < columns || (record.Version == 2 && rows[next].Cells[3] != "prize"))
+        throw refuse();
+    record.ValidLength = bom + rows[next].End;
+    for (std::size_t i = next + 1; i < rows.size(); ++i) {
         std::vector<std::string>& cells = rows[i].Cells;
+        record.ValidLength = bom + rows[i].End;
+        if (!cells.empty() && cells[0].starts_with(VoidPrefix)) {
+            TRecordVoid voided;
+            if (cells.size() != 2 || !ParseNumber(cells[0].substr(VoidPrefix.size()), voided.Order) || voided.Order == 0
+                || voided.Order > record.Rows.size() || record.Rows[voided.Order - 1].Voided)
+                throw refuse();
+            record.Rows[voided.Order - 1].Voided = true;
+            voided.Time = std::move(cells[1]);
+            voided.AfterRows = record.Rows.size();
+            record.Voids.push_back(std::move(voided));
+            continue;
+        }
+        if (record.Version == 2 && !cells.empty() && cells[0] == Resumed) {
+            stretch(cells);
+            continue;
+        }
         TRecordRow row;
-        if (cells.size() < 3 || !ParseNumber(cells[0], row.Order) || row.Order != i - 5 || !ParseNumber(cells[2], row.Line)
-            || row.Line == 0)
-            throw RecordError(NotARecordMessage(path));
+        if (cells.size() < columns || !ParseNumber(cells[0], row.Order) || row.Order != record.Rows.size() + 1
+            || !ParseNumber(cells[2], row.Line) || row.Line == 0)
+            throw refuse();
         row.Time = std::move(cells[1]);
-        row.Fields.assign(std::make_move_iterator(cells.begin() + 3), std::make_move_iterator(cells.end()));
+        if (record.Version == 2)
+            row.Prize = std::move(cells[3]);
+        row.Fields.assign(std::make_move_iterator(cells.begin() + static_cast<long>(columns)), std::make_move_iterator(cells.end()));
         record.Rows.push_back(std::move(row));
-        record.ValidLength = rows[i].End;
     }
     return record;
 }
@@ -239,6 +297,18 @@ void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record)
     }
 }
 
+void CheckPrizeList(const TRecord& record, const pool::TPrizeList* found)
+{
+    if (record.Prizes && found == nullptr)
+        throw RecordError(PrizeListMissingMessage(record.Prizes->File));
+    if (found == nullptr)
+        return;
+    if (!record.Prizes || found->FileSize() != record.Prizes->Size || found->Fingerprint().Hex() != record.Prizes->Fingerprint) {
+        const std::string file = record.Prizes ? record.Prizes->File : pool::TPrizeList::PathBeside(record.Source.DataFile);
+        throw RecordError("賞品リスト " + file + " は記録の後で変更されています");
+    }
+}
+
 TRecordWriter::TRecordWriter() : Folder(RecordsFolder()), Warn(WriteToStandardError), Now([] { return std::time(nullptr); })
 {
 }
@@ -263,24 +333,42 @@ void TRecordWriter::Stop()
     continuing_ = false;
     path_.clear();
     order_ = 0;
+    voided_.clear();
+    resumed_.clear();
+    prizes_.reset();
+    generator_.reset();
+    version_ = 2;
 }
 
-void TRecordWriter::Start(TRecordSource source)
+void TRecordWriter::Start(TRecordSource source, std::optional<std::uint64_t> generator, std::optional<TPrizeListSource> prizes)
 {
     Stop();
     source_ = std::move(source);
+    prizes_ = std::move(prizes);
+    generator_ = generator;
     loaded_ = Now();
     active_ = Enabled;
 }
 
-void TRecordWriter::Continue(const std::string& path, const TRecord& record)
+void TRecordWriter::Continue(const std::string& path, const TRecord& record, std::optional<std::uint64_t> generator)
 {
     Stop();
     source_ = record.Source;
+    prizes_ = record.Prizes;
+    version_ = record.Version;
     active_ = Enabled;
     continuing_ = true;
     path_ = path;
     order_ = record.Rows.size();
+    for (const TRecordRow& row : record.Rows)
+        voided_.push_back(row.Voided);
+    if (version_ == 2) {
+        AppendQuoted(resumed_, Resumed);
+        resumed_ += ",\"" + LocalIsoTime(Now()) + '"';
+        if (generator)
+            resumed_ += ",\"generator\",\"" + StateHex(*generator) + '"';
+        resumed_ += '\n';
+    }
     if (!active_)
         return;
     // The record named on the command line, followed where a link leads.
@@ -327,51 +415,94 @@ bool TRecordWriter::Open(std::string& header)
             return false;
         }
     }
-    header.clear();
+    header.assign(ByteOrderMark);
     AppendQuoted(header, Magic);
     header += ",";
     header += Version;
     header += "\n\"data file\",";
     AppendQuoted(header, source_.DataFile);
-    header += "\n\"size\",\"" + std::to_string(source_.Size) + "\"\n\"xxh3-128\",\"" + source_.Fingerprint
-        + "\"\n\"loaded\",\"" + LocalIsoTime(loaded_)
-        + "\"\n\"order\",\"time\",\"line\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n";
+    header += "\n\"size\",\"" + std::to_string(source_.Size) + "\"\n\"xxh3-128\",\"" + source_.Fingerprint + "\"\n";
+    if (prizes_) {
+        header += "\"prize list\",";
+        AppendQuoted(header, prizes_->File);
+        header += "\n\"prize list size\",\"" + std::to_string(prizes_->Size) + "\"\n\"prize list xxh3-128\",\""
+            + prizes_->Fingerprint + "\"\n";
+    }
+    header += "\"loaded\",\"" + LocalIsoTime(loaded_) + '"';
+    if (generator_)
+        header += ",\"generator\",\"" + StateHex(*generator_) + '"';
+    header += "\n\"order\",\"time\",\"line\",\"prize\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n";
     return true;
 }
 
-void TRecordWriter::Append(std::uint64_t line, const std::vector<std::string>& fields) noexcept
+// The header of a new file, or the resume's row, goes out in the same write
+// as the row, so neither can be left on the disk without the other.
+bool TRecordWriter::WriteRow(const std::string& row)
+{
+    std::string& out = row_;
+    const bool first = fd_ < 0;
+    if (first && (continuing_ || !Open(out)))
+        return false;
+    if (!first)
+        out.clear();
+    out += resumed_;
+    out += row;
+    if (!WriteAll(fd_, out) || ::fdatasync(fd_) != 0) {
+        const int error = errno;
+        // A new file without its header would only confuse a later resume.
+        if (first)
+            ::unlink(path_.c_str());
+        Fail(path_, error);
+        return false;
+    }
+    resumed_.clear();
+    if (first) {
+        // The new file's name must survive a power cut as well as its bytes.
+        const std::string folder = path_.substr(0, path_.rfind('/'));
+        pool::FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() < 0 || ::fsync(dir.Get()) != 0) {
+            Fail(folder, errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TRecordWriter::Append(std::uint64_t line, const std::vector<std::string>& fields, std::string_view prize) noexcept
 {
     if (!active_ || failed_)
         return;
     try {
-        row_.clear();
-        const bool first = fd_ < 0;
-        if (first && (continuing_ || !Open(row_)))
-            return;
-        row_ += '"' + std::to_string(order_ + 1) + "\",\"" + LocalIsoTime(Now()) + "\",\"" + std::to_string(line) + '"';
+        cells_.clear();
+        cells_ += '"' + std::to_string(order_ + 1) + "\",\"" + LocalIsoTime(Now()) + "\",\"" + std::to_string(line) + '"';
+        if (version_ == 2) {
+            cells_ += ',';
+            AppendQuoted(cells_, prize);
+        }
         for (const std::string& field : fields) {
-            row_ += ',';
-            AppendQuoted(row_, field);
+            cells_ += ',';
+            AppendQuoted(cells_, field);
         }
-        row_ += '\n';
-        if (!WriteAll(fd_, row_) || ::fdatasync(fd_) != 0) {
-            const int error = errno;
-            // A new file without its header would only confuse a later resume.
-            if (first)
-                ::unlink(path_.c_str());
-            Fail(path_, error);
+        cells_ += '\n';
+        if (!WriteRow(cells_))
             return;
-        }
-        if (first) {
-            // The new file's name must survive a power cut as well as its bytes.
-            const std::string folder = path_.substr(0, path_.rfind('/'));
-            pool::FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (dir.Get() < 0 || ::fsync(dir.Get()) != 0) {
-                Fail(folder, errno);
-                return;
-            }
-        }
         ++order_;
+        voided_.push_back(false);
+    } catch (...) {
+        Fail(path_, ENOMEM);
+    }
+}
+
+void TRecordWriter::AppendVoid(std::uint64_t order) noexcept
+{
+    if (!active_ || failed_ || order == 0 || order > order_ || voided_[order - 1])
+        return;
+    try {
+        cells_.clear();
+        AppendQuoted(cells_, std::string(VoidPrefix) + std::to_string(order));
+        cells_ += ",\"" + LocalIsoTime(Now()) + "\"\n";
+        if (WriteRow(cells_))
+            voided_[order - 1] = true;
     } catch (...) {
         Fail(path_, ENOMEM);
     }

@@ -39,6 +39,23 @@ std::string FileStamp(std::time_t time)
     return text;
 }
 
+std::string StateHex(std::uint64_t state)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(state));
+    return text;
+}
+
+bool ParseStateHex(std::string_view text, std::uint64_t& state)
+{
+    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return false;
+    state = 0;
+    for (const char c : text)
+        state = state << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return true;
+}
+
 bool SplitCsvRows(std::string_view text, std::vector<CsvRow>& rows)
 {
     std::size_t pos = 0;

@@ -10,7 +10,16 @@ namespace record {
 
 // First cell of a record's first row, and the format's version after it.
 inline constexpr std::string_view Magic = "Tessaran draw record";
-inline constexpr std::string_view Version = "1";
+inline constexpr std::string_view Version = "2";
+// Records before prize lists, voids and the generator's state: still read and
+// continued as they are.
+inline constexpr std::string_view Version1 = "1";
+// Opens every new record, so a spreadsheet takes it as UTF-8.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// First cell of a void's row, before the order number voided.
+inline constexpr std::string_view VoidPrefix = "void ";
+// First cell of the row where a resumed stretch of drawing starts.
+inline constexpr std::string_view Resumed = "resumed";
 // Ending of every record's file name.
 inline constexpr std::string_view FileSuffix = ".record.csv";
 
@@ -21,6 +30,9 @@ void AppendQuoted(std::string& out, std::string_view cell);
 std::string LocalIsoTime(std::time_t time);
 // Local time for a file name: 2026-12-14_19-05-33.
 std::string FileStamp(std::time_t time);
+// A generator state as 16 lower-case hex digits.
+std::string StateHex(std::uint64_t state);
+bool ParseStateHex(std::string_view text, std::uint64_t& state);
 
 // One row of a record file: its cells, and where the row ends (just past its
 // line feed).

@@ -17,13 +17,15 @@ BEFORE_KILL = 3
 
 
 def read_record(state):
-    """(header rows, draw rows) of the only record under state, or None."""
+    """(header rows, draw rows) of the only record under state, or None. Draw
+    rows come without their prize cell, which stays empty without a prize
+    list; the row marking a resume is left out."""
     found = glob.glob(os.path.join(state, "tessaran", "records", "*.record.csv"))
     if len(found) != 1:
         return None
-    with open(found[0], encoding="utf-8", newline="") as f:
+    with open(found[0], encoding="utf-8-sig", newline="") as f:
         rows = list(csv.reader(io.StringIO(f.read())))
-    return rows[:6], rows[6:]
+    return rows[:6], [row[:3] + row[4:] for row in rows[6:] if row[0].isdigit()]
 
 
 def rows_reach(state, count):

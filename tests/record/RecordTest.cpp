@@ -1,4 +1,5 @@
 #include "pool/EntryPool.h"
+#include "pool/PrizeList.h"
 #include "record/Record.h"
 #include "record/RecordFormat.h"
 
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using support::TempDir;
@@ -17,6 +19,7 @@ using support::TempDir;
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 #define XXH_INLINE_ALL
@@ -80,6 +83,22 @@ struct TestWriter {
     record::TRecordWriter writer;
     std::vector<std::string> warnings;
 };
+
+// Runs work in a child process that then dies by SIGKILL, as a program
+// killed mid-draw.
+void RunKilled(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        work();
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
 
 } // namespace
 
@@ -190,14 +209,14 @@ TEST_F(RecordTest, WritesTheHeaderAndOneRowPerEntryShown)
     ASSERT_EQ(Files(Folder()), std::vector<std::string>{name});
     EXPECT_EQ(test.writer.Path(), Folder() + "/" + name);
     EXPECT_EQ(ReadAll(test.writer.Path()),
-        "\"Tessaran draw record\",1\n"
+        "\xEF\xBB\xBF\"Tessaran draw record\",2\n"
         "\"data file\",\"" + data + "\"\n"
         "\"size\",\"" + std::to_string(ThreeEntries().size()) + "\"\n"
         "\"xxh3-128\",\"" + pool.Fingerprint().Hex() + "\"\n"
         "\"loaded\",\"2026-12-14T19:05:33+09:00\"\n"
-        "\"order\",\"time\",\"line\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n"
-        "\"1\",\"2026-12-14T19:05:33+09:00\",\"3\",\"Smith, Jr.\",\"say \"\"hi\"\"\"\n"
-        "\"2\",\"2026-12-14T19:05:33+09:00\",\"1\",\"山田\",\"太郎\",\"営業部\",\"一等\"\n");
+        "\"order\",\"time\",\"line\",\"prize\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n"
+        "\"1\",\"2026-12-14T19:05:33+09:00\",\"3\",\"\",\"Smith, Jr.\",\"say \"\"hi\"\"\"\n"
+        "\"2\",\"2026-12-14T19:05:33+09:00\",\"1\",\"\",\"山田\",\"太郎\",\"営業部\",\"一等\"\n");
     EXPECT_TRUE(test.warnings.empty());
 
     const record::TRecord read = record::ReadRecord(test.writer.Path());
@@ -320,21 +339,14 @@ TEST_F(RecordTest, KilledAfterNDrawsThenResumedDrawsEveryOtherEntryOnce)
     for (const int n : {1, 7, Lines}) {
         SCOPED_TRACE("killed after " + std::to_string(n));
         std::filesystem::remove_all(Folder());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
             TestWriter test(Folder());
             pool::TEntryPool pool;
             pool.Seed(static_cast<std::uint32_t>(n));
             Load(pool, test.writer, data);
             for (int i = 0; i < n && pool.Draw(); ++i)
                 test.writer.Append(pool.DrawnLine(), Shown(pool));
-            ::raise(SIGKILL);
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }));
 
         const std::string path = record::NewestRecord(Folder());
         ASSERT_FALSE(path.empty());
@@ -509,4 +521,288 @@ TEST(Fingerprint, IsXxh3Of128BitsInCanonicalHex)
     pool.Load(dir.Write("data.csv", text + std::string(1, '\0') + "after the end"));
     EXPECT_EQ(pool.Fingerprint().Hex(), hex) << "the bytes loaded, up to the 0x00";
     EXPECT_EQ(pool.FileSize(), text.size() + 14) << "the file's own size";
+}
+
+namespace {
+
+const std::string Stamp = "2026-12-14T19:05:33+09:00";
+
+// A prize draw in a record: two draws, the second voided and its prize drawn
+// for again, a resume, one more draw voided.
+std::string WritePrizeDraw(const std::string& folder, const std::string& data, const pool::TEntryPool& pool)
+{
+    TestWriter test(folder);
+    test.writer.Start(SourceOf(pool, data), 0x0123456789abcdefULL,
+        record::TPrizeListSource{"/p/prizes.csv", 42, "00112233445566778899aabbccddeeff"});
+    test.writer.AppendVoid(1); // nothing drawn yet
+    test.writer.Append(2, {"001", "営業部"}, "７等　ペア \"券\"");
+    test.writer.Append(4, {"003"}, "７等　ペア \"券\"");
+    test.writer.AppendVoid(2);
+    test.writer.AppendVoid(2); // voided already
+    test.writer.AppendVoid(3); // not drawn
+    test.writer.Append(1, {}, "７等　ペア \"券\"");
+    const std::string path = test.writer.Path();
+    const record::TRecord before = record::ReadRecord(path);
+    TestWriter resumed(folder);
+    resumed.writer.Continue(path, before, 0xfedcba9876543210ULL);
+    resumed.writer.Append(3, {"002"}, "特賞");
+    resumed.writer.AppendVoid(4);
+    EXPECT_TRUE(test.warnings.empty() && resumed.warnings.empty());
+    return path;
+}
+
+} // namespace
+
+TEST_F(RecordTest, APrizeDrawWithVoidsAndAResumeIsWrittenAndReadBack)
+{
+    const std::string data = dir.Write("data.csv", "a\nb\nc\nd\n");
+    pool::TEntryPool pool;
+    pool.Load(data);
+    const std::string path = WritePrizeDraw(Folder(), data, pool);
+    const std::string prize = "\"７等　ペア \"\"券\"\"\"";
+    EXPECT_EQ(ReadAll(path),
+        "\xEF\xBB\xBF\"Tessaran draw record\",2\n"
+        "\"data file\",\"" + data + "\"\n"
+        "\"size\",\"8\"\n"
+        "\"xxh3-128\",\"" + pool.Fingerprint().Hex() + "\"\n"
+        "\"prize list\",\"/p/prizes.csv\"\n"
+        "\"prize list size\",\"42\"\n"
+        "\"prize list xxh3-128\",\"00112233445566778899aabbccddeeff\"\n"
+        "\"loaded\",\"" + Stamp + "\",\"generator\",\"0123456789abcdef\"\n"
+        "\"order\",\"time\",\"line\",\"prize\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n"
+        "\"1\",\"" + Stamp + "\",\"2\"," + prize + ",\"001\",\"営業部\"\n"
+        "\"2\",\"" + Stamp + "\",\"4\"," + prize + ",\"003\"\n"
+        "\"void 2\",\"" + Stamp + "\"\n"
+        "\"3\",\"" + Stamp + "\",\"1\"," + prize + "\n"
+        "\"resumed\",\"" + Stamp + "\",\"generator\",\"fedcba9876543210\"\n"
+        "\"4\",\"" + Stamp + "\",\"3\",\"特賞\",\"002\"\n"
+        "\"void 4\",\"" + Stamp + "\"\n");
+
+    const record::TRecord read = record::ReadRecord(path);
+    EXPECT_EQ(read.Version, 2);
+    ASSERT_TRUE(read.Prizes);
+    EXPECT_EQ(read.Prizes->File, "/p/prizes.csv");
+    EXPECT_EQ(read.Prizes->Size, 42u);
+    EXPECT_EQ(read.Prizes->Fingerprint, "00112233445566778899aabbccddeeff");
+    std::vector<std::tuple<std::uint64_t, std::string, bool>> rows;
+    for (const record::TRecordRow& row : read.Rows)
+        rows.emplace_back(row.Line, row.Prize, row.Voided);
+    EXPECT_EQ(rows, (std::vector<std::tuple<std::uint64_t, std::string, bool>>{
+                        {2, "７等　ペア \"券\"", false}, {4, "７等　ペア \"券\"", true}, {1, "７等　ペア \"券\"", false},
+                        {3, "特賞", true}}));
+    EXPECT_EQ(read.Rows[0].Fields, (std::vector<std::string>{"001", "営業部"}));
+    EXPECT_TRUE(read.Rows[2].Fields.empty());
+    ASSERT_EQ(read.Voids.size(), 2u);
+    EXPECT_EQ(std::make_pair(read.Voids[0].Order, read.Voids[0].AfterRows), std::make_pair(std::uint64_t{2}, std::uint64_t{2}));
+    EXPECT_EQ(std::make_pair(read.Voids[1].Order, read.Voids[1].AfterRows), std::make_pair(std::uint64_t{4}, std::uint64_t{4}));
+    EXPECT_EQ(read.Voids[1].Time, Stamp);
+    ASSERT_EQ(read.Stretches.size(), 2u);
+    EXPECT_EQ(read.Stretches[0].Generator, 0x0123456789abcdefULL);
+    EXPECT_EQ(read.Stretches[0].AfterRows, 0u);
+    EXPECT_EQ(read.Stretches[1].Generator, 0xfedcba9876543210ULL);
+    EXPECT_EQ(read.Stretches[1].AfterRows, 3u);
+    EXPECT_EQ(read.PrizesGiven(), 2u);
+
+    // Cut anywhere after the header, what is read is a beginning of the whole.
+    const std::string whole = ReadAll(path);
+    for (std::size_t cut = whole.find("\"1\","); cut <= whole.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        const record::TRecord part = record::ParseRecord(whole.substr(0, cut), "r");
+        EXPECT_EQ(part.ValidLength, whole.rfind('\n', cut - 1) + 1);
+        ASSERT_LE(part.Rows.size(), read.Rows.size());
+        ASSERT_LE(part.Voids.size(), read.Voids.size());
+        ASSERT_LE(part.Stretches.size(), read.Stretches.size());
+        for (std::size_t i = 0; i < part.Rows.size(); ++i)
+            EXPECT_EQ(part.Rows[i].Prize, read.Rows[i].Prize);
+        for (std::size_t i = 0; i < part.Voids.size(); ++i)
+            EXPECT_EQ(part.Voids[i].Order, read.Voids[i].Order);
+        EXPECT_EQ(part.Stretches.back().Generator, read.Stretches[part.Stretches.size() - 1].Generator);
+    }
+}
+
+// Records written before prize lists, with or without a byte order mark,
+// read as they did and go on in their own version.
+TEST_F(RecordTest, VersionOneRecordsStillReadAndResumeInTheirOwnVersion)
+{
+    const std::string data = dir.Write("data.csv", "a,x\nb,y\nc,z\n");
+    pool::TEntryPool pool;
+    pool.Load(data);
+    const std::string header = "\"Tessaran draw record\",1\n\"data file\",\"" + data + "\"\n\"size\",\"12\"\n\"xxh3-128\",\""
+        + pool.Fingerprint().Hex() + "\"\n\"loaded\",\"" + Stamp
+        + "\"\n\"order\",\"time\",\"line\",\"field 1\",\"field 2\",\"field 3\",\"field 4\"\n\"1\",\"" + Stamp
+        + "\",\"2\",\"b\",\"y\"\n";
+    for (const bool bom : {false, true}) {
+        SCOPED_TRACE(bom ? "with a byte order mark" : "without");
+        const std::string text = (bom ? "\xEF\xBB\xBF" : "") + header;
+        const std::string path = dir.Write("old.record.csv", text);
+        const record::TRecord old = record::ReadRecord(path);
+        EXPECT_EQ(old.Version, 1);
+        EXPECT_FALSE(old.Prizes);
+        EXPECT_EQ(old.ValidLength, text.size());
+        ASSERT_EQ(old.Rows.size(), 1u);
+        EXPECT_EQ(old.Rows[0].Fields, (std::vector<std::string>{"b", "y"}));
+        EXPECT_EQ(old.Rows[0].Prize, "");
+        ASSERT_EQ(old.Stretches.size(), 1u);
+        EXPECT_EQ(old.Stretches[0].Time, Stamp);
+        EXPECT_FALSE(old.Stretches[0].Generator);
+
+        pool::TEntryPool again;
+        again.Load(data);
+        record::TakeOutDrawn(again, old);
+        EXPECT_EQ(again.Entries().Count(), 2);
+        TestWriter resumed(Folder());
+        resumed.writer.Continue(path, old, 7);
+        resumed.writer.Append(3, {"c", "z"}, "ignored: the version has no prize column");
+        resumed.writer.AppendVoid(2);
+        EXPECT_EQ(ReadAll(path), text + "\"2\",\"" + Stamp + "\",\"3\",\"c\",\"z\"\n\"void 2\",\"" + Stamp + "\"\n");
+        const record::TRecord read = record::ReadRecord(path);
+        EXPECT_EQ(read.Rows.size(), 2u);
+        EXPECT_TRUE(read.Rows[1].Voided);
+    }
+}
+
+TEST_F(RecordTest, WhatBreaksTheSecondVersionIsRefused)
+{
+    const std::string header = "\xEF\xBB\xBF\"Tessaran draw record\",2\n\"data file\",\"/d.csv\"\n\"size\",\"4\"\n"
+                               "\"xxh3-128\",\"0123456789abcdef0123456789abcdef\"\n";
+    const std::string prizes = "\"prize list\",\"/p.csv\"\n\"prize list size\",\"3\"\n"
+                               "\"prize list xxh3-128\",\"0123456789abcdef0123456789abcdef\"\n";
+    const std::string loaded = "\"loaded\",\"t\",\"generator\",\"0123456789abcdef\"\n";
+    const std::string columns = "\"order\",\"time\",\"line\",\"prize\",\"field 1\"\n";
+    const std::string draws = header + loaded + columns + "\"1\",\"t\",\"2\",\"p\",\"a\"\n\"2\",\"t\",\"1\",\"p\"\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"version 3", "\"Tessaran draw record\",3" + header.substr(header.find('\n')) + loaded + columns},
+        {"no prize column", header + loaded + "\"order\",\"time\",\"line\",\"field 1\"\n"},
+        {"a prize list without its size", header + "\"prize list\",\"/p.csv\"\n" + loaded + columns},
+        {"a prize list with a short fingerprint",
+            header + prizes.substr(0, prizes.rfind("0123")) + "01\"\n" + loaded + columns},
+        {"a generator state of 15 digits", header + "\"loaded\",\"t\",\"generator\",\"123456789abcdef\"\n" + columns},
+        {"a generator state in capitals", header + "\"loaded\",\"t\",\"generator\",\"0123456789ABCDEF\"\n" + columns},
+        {"a void of order 0", draws + "\"void 0\",\"t\"\n"},
+        {"a void of a draw not made", draws + "\"void 3\",\"t\"\n"},
+        {"a void before its draw", header + loaded + columns + "\"void 1\",\"t\"\n\"1\",\"t\",\"2\",\"p\"\n"},
+        {"a draw voided twice", draws + "\"void 2\",\"t\"\n\"void 2\",\"t\"\n"},
+        {"a void with more cells", draws + "\"void 2\",\"t\",\"1\"\n"},
+        {"a void without a number", draws + "\"void \",\"t\"\n"},
+        {"a void numbering the next row", draws + "\"void 1\",\"t\"\n\"2\",\"t\",\"3\",\"p\"\n"},
+        {"a resume with a broken state", draws + "\"resumed\",\"t\",\"generator\",\"x\"\n"},
+        {"a draw row without its prize cell", header + loaded + columns + "\"1\",\"t\",\"2\"\n"},
+        {"a resume in version 1",
+            "\"Tessaran draw record\",1\n\"data file\",\"/d.csv\"\n\"size\",\"4\"\n"
+            "\"xxh3-128\",\"0123456789abcdef0123456789abcdef\"\n\"loaded\",\"t\"\n\"order\",\"time\",\"line\"\n"
+            "\"resumed\",\"t\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(record::ParseRecord(c.text, "r"), record::RecordError);
+    }
+    const record::TRecord good = record::ParseRecord(header + prizes + loaded + columns + "\"1\",\"t\",\"2\",\"p\"\n"
+        + "\"void 1\",\"t\"\n\"resumed\",\"t\"\n\"2\",\"t\",\"3\",\"p\"\n", "r");
+    EXPECT_EQ(good.Rows.size(), 2u);
+    EXPECT_TRUE(good.Prizes);
+    ASSERT_EQ(good.Stretches.size(), 2u);
+    EXPECT_FALSE(good.Stretches[1].Generator) << "a resume whose writer was not told the state";
+}
+
+TEST_F(RecordTest, APrizeListThatIsNotTheRecordsIsRefused)
+{
+    const std::string data = dir.Write("data.csv", "a\n");
+    const pool::TPrizeList list = pool::TPrizeList::Parse("3,賞\n", dir.Path("prizes.csv"));
+    const pool::TPrizeList other = pool::TPrizeList::Parse("3,賞品\n", dir.Path("prizes.csv"));
+    record::TRecord withList;
+    withList.Source.DataFile = data;
+    withList.Prizes = record::TPrizeListSource{dir.Path("prizes.csv"), list.FileSize(), list.Fingerprint().Hex()};
+    record::TRecord without;
+    without.Source.DataFile = data;
+    struct Case {
+        const char* what;
+        const record::TRecord* record;
+        const pool::TPrizeList* found;
+        std::string message; // empty: accepted
+    };
+    const std::string changed = "賞品リスト " + dir.Path("prizes.csv") + " は記録の後で変更されています";
+    const std::vector<Case> cases = {
+        {"the same list", &withList, &list, ""},
+        {"no list, none now", &without, nullptr, ""},
+        {"the list changed", &withList, &other, changed},
+        {"a list added", &without, &list, changed},
+        {"the list gone", &withList, nullptr, "記録にある賞品リスト " + dir.Path("prizes.csv") + " は開けません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            record::CheckPrizeList(*c.record, c.found);
+            EXPECT_EQ(c.message, "");
+        } catch (const record::RecordError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
+// A child process holds a prize draw, voiding some winners, and dies by
+// SIGKILL; the resumed draw gives every prize not given yet exactly once
+// and never draws an entry drawn or voided before.
+TEST_F(RecordTest, APrizeDrawKilledAndResumedGivesEveryPrizeOnce)
+{
+    std::string text;
+    constexpr int Lines = 12;
+    for (int i = 1; i <= Lines; ++i)
+        text += "entry" + std::to_string(i) + "\n";
+    const std::string data = dir.Write("data.csv", text);
+    const std::string prizes = dir.Write("prizes.csv", "3,C\n2,B\n1,A\n");
+    const pool::TPrizeList list = pool::TPrizeList::Load(prizes);
+    const auto prizeText = [&](const pool::TPrizeSlot& slot) { return list.Tiers()[slot.Tier].Text + " " + slot.Position(); };
+    const record::TPrizeListSource source{prizes, list.FileSize(), list.Fingerprint().Hex()};
+
+    // Draws before the kill; every third one is voided.
+    for (const int n : {1, 3, 4, 8}) {
+        SCOPED_TRACE("killed after " + std::to_string(n) + " draws");
+        std::filesystem::remove_all(Folder());
+        ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
+            TestWriter test(Folder());
+            pool::TEntryPool pool;
+            pool.Seed(static_cast<std::uint32_t>(n));
+            pool.Load(data);
+            test.writer.Start(SourceOf(pool, data), pool.GeneratorState(), source);
+            pool::TPrizeSequence sequence(list);
+            for (int i = 1; i <= n && !sequence.Exhausted() && pool.Draw(); ++i) {
+                test.writer.Append(pool.DrawnLine(), Shown(pool), prizeText(*sequence.Take()));
+                if (i % 3 == 0) {
+                    test.writer.AppendVoid(test.writer.Rows());
+                    sequence.GiveBack();
+                }
+            }
+        }));
+
+        const std::string path = record::NewestRecord(Folder());
+        const record::TRecord killed = record::ReadRecord(path);
+        pool::TEntryPool pool;
+        pool.Seed(99);
+        pool.Load(killed.Source.DataFile);
+        record::TakeOutDrawn(pool, killed);
+        const std::optional<pool::TPrizeList> found = pool::TPrizeList::LoadBeside(killed.Source.DataFile);
+        ASSERT_NO_THROW(record::CheckPrizeList(killed, found ? &*found : nullptr));
+        TestWriter test(Folder());
+        test.writer.Continue(path, killed, pool.GeneratorState());
+        pool::TPrizeSequence sequence(*found, killed.PrizesGiven());
+        while (!sequence.Exhausted() && pool.Draw())
+            test.writer.Append(pool.DrawnLine(), Shown(pool), prizeText(*sequence.Take()));
+
+        const record::TRecord done = record::ReadRecord(path);
+        std::vector<std::string> given;
+        std::set<std::uint64_t> lines;
+        for (const record::TRecordRow& row : done.Rows) {
+            EXPECT_TRUE(lines.insert(row.Line).second) << "line " << row.Line << " drawn twice";
+            if (!row.Voided)
+                given.push_back(row.Prize);
+        }
+        EXPECT_EQ(given, (std::vector<std::string>{"C 1/3", "C 2/3", "C 3/3", "B 1/2", "B 2/2", "A 1/1"}));
+        // A resume that draws nothing leaves no mark.
+        EXPECT_EQ(done.Stretches.size(), done.Rows.size() > killed.Rows.size() ? 2u : 1u);
+        EXPECT_EQ(done.Voids.size(), static_cast<std::size_t>(n / 3));
+    }
 }
