@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Benchmarks for the parts of a draw the audience can feel: loading a big data
 // file, one draw, clearing and fading on a 4K stage, revealing a pathological
 // field, and the time until the window first shows something.

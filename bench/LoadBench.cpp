@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading a big data file, against the least any loader must do, and one
 // draw from the pool it gives.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the draw record adds to a press: one row written and flushed to the
 // disk, next to the floor of appending a line of the same length and flushing
 // it. Both run in the build folder, on the disk a presenter's laptop would use.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up to the first painted frame, against a bare window with a menu bar.
 
 #include "BenchData.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Install rules and the Debian package (cpack -G DEB in the build folder).
 # Everything the package holds is installed here, so `cmake --install` and the
 # package put the same files in the same places.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The field rules on arbitrary entries in both code pages. Entries made of
 // quoted fields must split back into those fields; everything else is held
 // to what the rules guarantee whatever the bytes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The line rules: SplitLines and ForEachLine against a byte-by-byte
 // reference, and the entry list's lookups and deletions against a plain
 // vector through a random walk.

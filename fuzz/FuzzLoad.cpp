@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A data file loaded into the reveal sequence on an offscreen stage, then a
 // run of presses, fade steps, resizes, clears and reloads chosen by the
 // input's last bytes. Every entry taken must be one the file holds, none

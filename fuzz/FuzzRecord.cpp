@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A record named with --resume can hold anything. The reader must refuse it
 // or return rows, voids and stretches that hold together, and what the
 // writer's quoting produced must read back as it was.

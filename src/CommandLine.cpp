@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CommandLine.h"
 
 #include <QCommandLineOption>
@@ -82,7 +85,14 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         return result;
     }
     if (parser.isSet(version)) {
-        result.Output = QStringLiteral("Tessaran %1\n").arg(ProgramVersion());
+        // The short notice free programs print: who holds the copyright, the
+        // licence, and that there is no warranty.
+        result.Output = QStringLiteral("Tessaran %1\n"
+                                       "Copyright (C) 2026 Tessaran developers\n"
+                                       "ライセンス GPLv3+: GNU GPL バージョン 3 またはそれ以降 <https://gnu.org/licenses/gpl.html>\n"
+                                       "これはフリーソフトウェアです。自由に変更して再配布できます。\n"
+                                       "法律で認められる範囲で、保証は一切ありません。\n")
+                            .arg(ProgramVersion());
         result.ExitCode = 0;
         return result;
     }

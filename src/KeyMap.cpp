@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "KeyMap.h"
 
 TCommand KeyCommand(TMenuState menu, int key, Qt::KeyboardModifiers modifiers)

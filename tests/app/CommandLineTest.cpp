@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CommandLine.h"
 
 #include <QProcess>
@@ -87,6 +90,29 @@ TEST(CommandLineTest, ParsesTheRecordOptions)
         EXPECT_EQ(result.Resume, c.resume);
         EXPECT_EQ(result.Record, c.record);
     }
+}
+
+// The version comes with the copyright, the licence and the lack of warranty,
+// and reaches the terminal intact in the plain C locale too.
+TEST(CommandLineTest, VersionCarriesTheLicenceNotice)
+{
+    const QString notice = ParseCommandLine(Args({"--version"})).Output;
+    const QStringList lines = notice.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4) << notice.toStdString();
+    EXPECT_EQ(lines.constFirst(), QStringLiteral("Tessaran ") + ProgramVersion());
+    for (const char* part : {"Copyright (C) 2026 Tessaran developers", "GPLv3+", "<https://gnu.org/licenses/gpl.html>", "保証は一切ありません"})
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(part))) << part;
+    EXPECT_TRUE(notice.endsWith(QLatin1Char('\n')));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESSARAN_BINARY), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), notice);
 }
 
 TEST(CommandLineTest, HelpListsOnlyOurOptions)

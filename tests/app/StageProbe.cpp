@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opens the window with a 480 × 320 client area at whatever scale the
 // environment sets, reveals the four fields of the entry in the file named
 // on the command line and prints, in device pixels, the stage's size and the

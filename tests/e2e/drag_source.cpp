@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for a file manager in the end-to-end tests: a small window that,
 // when the mouse is pressed on it and moved, drags the URLs given on the
 // command line. Prints the drop action the target chose, then exits.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Helpers for driving the real program on a private X server.
 
 A case file is a plain script: it starts a server, starts the program on it,

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A file dragged from another program and dropped on the stage loads as
 Ctrl+O loads it; a web address is refused. The drag comes from a small Qt
 program (drag_source.cpp) moved by xdotool, as a file manager's would."""

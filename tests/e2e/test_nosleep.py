@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Full screen keeps the display awake, for real.
 
 The X server's screen saver is set to two seconds, and a private session bus

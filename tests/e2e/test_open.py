@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Opening a file by typing its path into the open dialog's name box, with and
 without a window manager: the dialog and its completion list close, exactly
 that file is loaded, and the very next Enter draws from it. Also Esc on a

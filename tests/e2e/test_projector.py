@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The program on a laptop-and-projector desktop: full screen on the monitor
 the window is on, back to the exact place, the projector pulled under a
 full-screen stage (with and without a window manager), the stage picture at

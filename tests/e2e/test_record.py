@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The draw record on the real window: a few draws, kill -9, a start with
 --resume, the rest drawn, and the record read back: every entry once, none of
 those drawn before the kill again, nothing from another data.csv."""

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The window on a private X server without a window manager: where it opens,
 a whole entry drawn and faded in, the next entry drawn onto a wiped stage, the
 menu bar hidden, full screen on and off, and Alt+F4."""

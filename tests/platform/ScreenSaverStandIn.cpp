@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for the desktop session's screen saver on a private session bus.
 // Prints one line per call on stdout ("Inhibit <app>|<reason> <cookie>",
 // "UnInhibit <cookie>") and "ready" once it owns the name.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs on a private session bus (dbus-run-session) against a stand-in
 // screen saver service that prints the calls it gets. The offscreen platform
 // has no X server, so only the session bus part is seen here.

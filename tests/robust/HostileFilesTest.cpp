@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Data files nobody should hand the program, loaded the way the Open command
 // loads them. Each ends in the state the line rules give or in the error box;
 // none may crash, hang or take entries with it.

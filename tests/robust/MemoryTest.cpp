@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reloading must not cost memory: a draw evening may load the same large file
 // many times, and each load has to give back what the one before took.
 

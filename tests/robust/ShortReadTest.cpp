@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads that do not hand over the file the way its size promised: short
 // pieces, interruptions, a file cut or grown while being read, a failing disk.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long evening compressed: a seeded stream of presses, fade steps, resizes,
 // menu and full-screen switches and loads of good and bad files, with the
 // pool's books checked after every command. The seed is fixed, so two runs
