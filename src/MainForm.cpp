@@ -394,7 +394,22 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::mnSelectClick()
 {
+    // On a black stage the draw key only brings it back, so nobody misses a reveal.
+    if (Blanked()) {
+        ToggleBlank();
+        return;
+    }
     ShowNextField();
+}
+
+void TForm1::ToggleBlank()
+{
+    view_->SetBlank(!view_->Blank());
+}
+
+bool TForm1::Blanked() const
+{
+    return view_->Blank();
 }
 
 void TForm1::mnExitClick()
