@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "KeyRepeat.h"
 #include "PointerHider.h"
 #include "ScreenPlacement.h"
 #include "platform/CodePage.h"
@@ -304,7 +305,7 @@ void TForm1::FormResize()
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    if (FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat()))
+    if (FormKeyDown(event->key(), event->modifiers(), IsAutoRepeat(*event)))
         event->accept();
     else
         QMainWindow::keyPressEvent(event);

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "KeyRepeat.h"
 #include "MainForm.h"
 
 #include "platform/ErrorHandler.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());
+    WatchKeyRepeats();
     // What escapes start-up or the event loop is reported as any handler's
     // error would be, std::bad_alloc included.
     platform::RunHandler([&] {
