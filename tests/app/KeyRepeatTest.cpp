@@ -54,39 +54,41 @@ TEST_F(KeyRepeatTest, HeldKeyActsOnceEvenWhenItsRepeatsComeUnflagged)
         int key;
         Qt::KeyboardModifiers modifiers;
         quint32 keyCode;
-        std::function<int(const TForm1&)> state;
-        int afterHold;
-        int afterSecondPress;
+        std::function<int(const TForm1&)> state; // changes each time the key acts
     };
-    const auto step = [](const TForm1& form) { return form.Step(); };
     const Case cases[] = {
-        {"Enter", Qt::Key_Return, Qt::NoModifier, 36, step, 1, 2},
-        {"Space", Qt::Key_Space, Qt::NoModifier, 65, step, 1, 2},
-        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 117, step, 1, 2},
-        {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, 36, [](const TForm1& form) { return int(form.FullScreen()); }, 1, 0},
-        {"B", Qt::Key_B, Qt::NoModifier, 56, [](const TForm1& form) { return int(form.Blanked()); }, 1, 0},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 36, [](const TForm1& form) { return form.Step(); }},
+        {"Space", Qt::Key_Space, Qt::NoModifier, 65, [](const TForm1& form) { return form.Step(); }},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 117, [](const TForm1& form) { return form.Step(); }},
+        {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, 36, [](const TForm1& form) { return int(form.FullScreen()); }},
+        {"B", Qt::Key_B, Qt::NoModifier, 56, [](const TForm1& form) { return int(form.Blanked()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TForm1 form;
         form.show();
-        QWidget* stage = form.View();
+        int acted = 0;
+        int last = c.state(form);
+        const auto send = [&](QEvent::Type type, quint64 time, bool flagged = false) {
+            Send(form.View(), type, c.key, c.modifiers, c.keyCode, time, flagged);
+            if (c.state(form) != last)
+                ++acted;
+            last = c.state(form);
+        };
         quint64 time = 50000;
-        Send(stage, QEvent::KeyPress, c.key, c.modifiers, c.keyCode, time);
+        send(QEvent::KeyPress, time);
         time += 660;
         // Repeats every 40 ms; now and then the toolkit does pair them.
         for (int i = 0; i < 6; ++i, time += 40) {
-            const bool flagged = i == 2;
-            Send(stage, QEvent::KeyRelease, c.key, c.modifiers, c.keyCode, time, flagged);
-            Send(stage, QEvent::KeyPress, c.key, c.modifiers, c.keyCode, time, flagged);
+            send(QEvent::KeyRelease, time, i == 2);
+            send(QEvent::KeyPress, time, i == 2);
         }
-        Send(stage, QEvent::KeyRelease, c.key, c.modifiers, c.keyCode, time);
-        EXPECT_EQ(c.state(form), c.afterHold);
+        send(QEvent::KeyRelease, time);
+        EXPECT_EQ(acted, 1);
 
-        time += 30;
-        Send(stage, QEvent::KeyPress, c.key, c.modifiers, c.keyCode, time);
-        Send(stage, QEvent::KeyRelease, c.key, c.modifiers, c.keyCode, time + 15);
-        EXPECT_EQ(c.state(form), c.afterSecondPress);
+        send(QEvent::KeyPress, time + 30);
+        send(QEvent::KeyRelease, time + 45);
+        EXPECT_EQ(acted, 2);
     }
 }
 

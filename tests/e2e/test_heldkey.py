@@ -69,6 +69,11 @@ class Stage:
             ok = fields_shown(shot, self.bands) == want
         return ok, fields_shown(shot, self.bands), shot
 
+    def resync(self):
+        """Takes the count up from what the stage shows, so one fault is reported once."""
+        _, shot = self.x.settled(self.box)
+        self.revealed = sum(fields_shown(shot, self.bands))
+
 
 def session(t, args, x, where):
     # Repeats start after 250 ms, 30 a second, whatever the server's defaults.
@@ -98,9 +103,10 @@ def session(t, args, x, where):
                 stage.revealed += 1
                 ok, seen, shot = stage.matches()
                 if not ok:
-                    # The later holds would only repeat the fault.
+                    # The later holds of this key would only repeat the fault.
                     t.check(False, f"{where}: {name} hold {hold + 1}: fields {seen}, "
                                    f"not {expected(stage.revealed)}", shot)
+                    stage.resync()
                     break
                 held += 1
             t.check(held == HOLDS, f"{where}: {HOLDS} holds of {name}, one field each")
@@ -110,8 +116,9 @@ def session(t, args, x, where):
                     "keydown", "Return", "sleep", "0.015", "keyup", "Return")
         stage.revealed += 2
         ok, seen, shot = stage.matches()
-        t.check(ok, f"{where}: Enter pressed twice 30 ms apart reveals two fields "
-                    f"(fields {seen}, want {expected(stage.revealed)})", shot)
+        if not t.check(ok, f"{where}: Enter pressed twice 30 ms apart reveals two fields "
+                           f"(fields {seen}, want {expected(stage.revealed)})", shot):
+            stage.resync()
 
         screen = (0, 0, SCREEN_W, SCREEN_H)
         switched = 0
