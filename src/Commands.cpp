@@ -33,6 +33,13 @@ constexpr TKeyBinding PreviousKeys[] = {
     {Qt::Key_Left, None, Shift},
     {Qt::Key_Up, None, Shift},
 };
+// The remote's "hide" button sends "." on most models, B on others. Only the
+// draw brings a black stage back (TForm1::mnSelectClick); any other command,
+// voiding a draw too, works underneath and leaves the stage black.
+constexpr TKeyBinding BlankKeys[] = {
+    {Qt::Key_B, None, Shift},
+    {Qt::Key_Period, None, Shift},
+};
 
 // clang-format off
 const TCommandRow Rows[] = {
@@ -44,6 +51,7 @@ const TCommandRow Rows[] = {
     {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true,  &TForm1::mnFullScreenClick},
     {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false, &TForm1::mnAboutClick},
     {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true,  nullptr},
+    {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true,  &TForm1::ToggleBlank},
 };
 // clang-format on
 
@@ -99,6 +107,8 @@ QString KeyName(int key)
         return QStringLiteral("Down");
     case Qt::Key_Up:
         return QStringLiteral("Up");
+    case Qt::Key_Period:
+        return QStringLiteral(".");
     default:
         break;
     }

@@ -10,7 +10,7 @@
 class TForm1;
 
 // What a menu item or a key press does in the main window.
-enum class TCommand { None, Open, Select, Exit, ShowMenu, FullScreen, About, Previous };
+enum class TCommand { None, Open, Select, Exit, ShowMenu, FullScreen, About, Previous, Blank };
 
 // The menu bar's menus, left to right.
 enum class TMenu { None, File, View, Help };
@@ -57,7 +57,7 @@ const TCommandRow* FindCommand(TCommand command);
 
 // Menu titles, "ファイル(&F)" etc.
 QString MenuTitle(TMenu menu);
-// The name a key goes by in the menu and the README: "Enter", "Esc", "Page Down".
+// The name a key goes by in the menu and the README: "Enter", "Esc", "Page Down", ".".
 QString KeyName(int key);
 // Modifier names then the key's: "Ctrl+O", "Alt+Enter". Empty for key 0.
 QString KeyText(int key, Qt::KeyboardModifiers held);

@@ -3,6 +3,7 @@
 
 #include "MainForm.h"
 
+#include "KeyRepeat.h"
 #include "PointerHider.h"
 #include "ScreenPlacement.h"
 #include "platform/CodePage.h"
@@ -307,7 +308,7 @@ void TForm1::FormResize()
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    if (FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat()))
+    if (FormKeyDown(event->key(), event->modifiers(), IsAutoRepeat(*event)))
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
@@ -397,7 +398,22 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::mnSelectClick()
 {
+    // On a black stage the draw key only brings it back, so nobody misses a reveal.
+    if (Blanked()) {
+        ToggleBlank();
+        return;
+    }
     ShowNextField();
+}
+
+void TForm1::ToggleBlank()
+{
+    view_->SetBlank(!view_->Blank());
+}
+
+bool TForm1::Blanked() const
+{
+    return view_->Blank();
 }
 
 void TForm1::mnExitClick()

@@ -75,6 +75,9 @@ public:
     void mnShowMenuClick();
     void mnFullScreenClick();
     void mnAboutClick();
+    // Turns the stage black, or back to what it shows underneath.
+    void ToggleBlank();
+    bool Blanked() const;
     void FormShow();
     void FormResize();
 

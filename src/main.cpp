@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "CommandLine.h"
+#include "KeyRepeat.h"
 #include "MainForm.h"
 
 #include "platform/ErrorHandler.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());
+    WatchKeyRepeats();
     // What escapes start-up or the event loop is reported as any handler's
     // error would be, std::bad_alloc included.
     platform::RunHandler([&] {

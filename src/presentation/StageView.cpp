@@ -46,10 +46,22 @@ void StageView::Present(const QImage& stage, const QRect& rect)
     update(logical.toAlignedRect());
 }
 
+void StageView::SetBlank(bool blank)
+{
+    if (blank == blank_)
+        return;
+    blank_ = blank;
+    update();
+}
+
 void StageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
+    if (blank_) {
+        painter.fillRect(dirty, Qt::black);
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
     const QRectF picture(0, 0, front_.width() / ratio, front_.height() / ratio);
     if (!picture.contains(QRectF(dirty)))

@@ -21,6 +21,10 @@ public:
     // The client area in device pixels.
     QSize DeviceSize() const;
     const QImage& Shown() const { return front_; }
+    // A black client area in place of the picture, which goes on changing
+    // underneath: switched off, the window shows the stage as it is by then.
+    void SetBlank(bool blank);
+    bool Blank() const { return blank_; }
 
     std::function<void()> OnResize;
 
@@ -30,6 +34,7 @@ protected:
 
 private:
     QImage front_;
+    bool blank_ = false;
 };
 
 } // namespace presentation

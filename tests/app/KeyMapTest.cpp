@@ -52,6 +52,13 @@ TEST(KeyMap, SameNetEffectWithAndWithoutTheMenuBar)
         {"Left", Qt::Key_Left, {}, TCommand::Previous},
         {"Up", Qt::Key_Up, {}, TCommand::Previous},
         {"Ctrl+Left", Qt::Key_Left, Ctrl, TCommand::None},
+        {"B", Qt::Key_B, {}, TCommand::Blank},
+        {"Shift+B", Qt::Key_B, Shift, TCommand::Blank},
+        {".", Qt::Key_Period, {}, TCommand::Blank},
+        {"keypad .", Qt::Key_Period, Qt::KeypadModifier, TCommand::Blank},
+        {"Ctrl+B", Qt::Key_B, Ctrl, TCommand::None},
+        {"Alt+B", Qt::Key_B, Alt, TCommand::None},
+        {"Ctrl+.", Qt::Key_Period, Ctrl, TCommand::None},
     };
     for (const TMenuState menu : {TMenuState::Attached, TMenuState::Detached}) {
         for (const Row& row : rows) {

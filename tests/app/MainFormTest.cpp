@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include "ErrorBoxes.h"
+#include "FormHook.h"
 #include "LockHolder.h"
 #include "TempDir.h"
 #include "platform/ErrorHandler.h"
@@ -60,6 +61,21 @@ protected:
 private:
     QString previous_;
 };
+
+// What the window shows in its client area, painted as on the screen.
+QImage Shown(const TForm1& form)
+{
+    return form.View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool AllBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                return false;
+    return !image.isNull();
+}
 
 QStringList Captions(const QMenu* menu)
 {
@@ -251,6 +267,83 @@ TEST_F(MainFormTest, HeldFullScreenKeySwitchesOnce)
     EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
     EXPECT_FALSE(form.FullScreen());
     EXPECT_EQ(form.geometry(), before);
+}
+
+// The remote's "hide" button, with the menu bar shown or hidden, in a window
+// or full screen: the whole client area goes black and comes back unchanged.
+TEST_F(MainFormTest, BlankKeysBlackOutTheStageAndBringItBack)
+{
+    dir.Write("data.csv", "1,2,3,4\n");
+    TForm1 form;
+    form.show();
+    Settle();
+    form.ShowNextField();
+    form.ShowNextField();
+    for (const bool full : {false, true}) {
+        for (const bool attached : {true, false}) {
+            SCOPED_TRACE(std::string(full ? "full screen" : "window") + (attached ? " with menu" : " without menu"));
+            if (form.FullScreen() != full)
+                form.mnFullScreenClick();
+            if (form.MenuAttached() != attached)
+                form.mnShowMenuClick();
+            Settle();
+            const QImage before = Shown(form);
+            for (const int key : {Qt::Key_B, Qt::Key_Period}) {
+                EXPECT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+                EXPECT_TRUE(form.Blanked());
+                EXPECT_TRUE(AllBlack(Shown(form)));
+                EXPECT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+                EXPECT_FALSE(form.Blanked());
+                EXPECT_EQ(Shown(form), before);
+            }
+        }
+    }
+    EXPECT_EQ(form.Step(), 2);
+}
+
+// A fade goes on while the stage is black: brought back, the stage is what it
+// would have been without the blank. While black, a draw key only brings it back.
+TEST_F(MainFormTest, BlankedStageComesBackAsItWouldHaveBeen)
+{
+    dir.Write("data.csv", "1,2,3,4\n");
+    TForm1 blanked;
+    TForm1 plain;
+    const auto tick = [](TForm1& form, int steps) {
+        for (int i = 0; i < steps; ++i)
+            TForm1TestHook::Sequence(form).TimerTimer();
+    };
+    for (TForm1* form : {&blanked, &plain}) {
+        form->show();
+        form->ShowNextField();
+        tick(*form, 3);
+    }
+    ASSERT_EQ(Shown(blanked), Shown(plain));
+
+    blanked.ToggleBlank();
+    tick(blanked, 4);
+    tick(plain, 4);
+    blanked.ToggleBlank(); // mid-fade
+    EXPECT_EQ(Shown(blanked), Shown(plain));
+    blanked.ToggleBlank();
+    tick(blanked, presentation::FadeSteps);
+    tick(plain, presentation::FadeSteps);
+    blanked.ToggleBlank(); // faded in meanwhile
+    EXPECT_EQ(Shown(blanked), Shown(plain));
+
+    blanked.ToggleBlank();
+    for (const int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_PageDown}) {
+        SCOPED_TRACE(KeyName(key).toStdString());
+        if (!blanked.Blanked())
+            blanked.ToggleBlank();
+        EXPECT_TRUE(blanked.FormKeyDown(key, Qt::NoModifier));
+        EXPECT_FALSE(blanked.Blanked());
+        EXPECT_EQ(blanked.Step(), 1); // no field shown
+        EXPECT_FALSE(blanked.Timer().Enabled());
+        EXPECT_EQ(Shown(blanked), Shown(plain));
+    }
+    // The next press reveals as usual.
+    EXPECT_TRUE(blanked.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(blanked.Step(), 2);
 }
 
 TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)

@@ -41,7 +41,8 @@ What there is:
               stage_bands(x, y, w, h) -> base and the four fields' bands
   the program Display.start(binary, args, cwd, env) -> Program; .window(name),
               .geometry(), .wait_geometry(want), .key("alt+Return"),
-              .type(text), .move(x, y), .wait_exit(timeout), .kill(), .log()
+              .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
+              .wait_exit(timeout), .kill(), .log()
   waiting     wait_for(condition, timeout) for anything else
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
@@ -657,6 +658,22 @@ class Program:
         """Presses keys (xdotool names: Return, space, alt+Return...) in the window."""
         self._aim()
         self.display.run("xdotool", "key", *keys)
+
+    def hold(self, keys, seconds, aim=True):
+        """Holds keys (xdotool names, "alt+Return") down for `seconds`, then lets go.
+
+        With the server's auto-repeat on (`xset r on`), a hold longer than
+        the repeat delay makes the server repeat the last key. aim=False
+        leaves the pointer where it is, for many holds in a row.
+        """
+        if aim:
+            self._aim()
+        self.display.run("xdotool", "keydown", keys, "sleep", str(seconds), "keyup", keys)
+
+    def xdotool(self, *commands):
+        """Runs xdotool commands in one go, aimed at the window: keydown, sleep, keyup..."""
+        self._aim()
+        self.display.run("xdotool", *commands)
 
     def type(self, text):
         self._aim()
