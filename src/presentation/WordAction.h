@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draw/DrawSession.h"
+
 #include <QRgb>
 #include <QString>
 #include <cstdint>
@@ -9,7 +11,7 @@ namespace presentation {
 
 constexpr int FadeSteps = 10;
 constexpr int NoStep = 9999; // nothing under way since start or load
-constexpr int ShownFields = 4;
+constexpr int ShownFields = draw::ShownFields;
 
 // The field being faded in.
 struct TWordAction {
