@@ -47,7 +47,7 @@ public:
     const presentation::TRevealSequence& Sequence() const { return draw_.Sequence(); }
     // Runs the commands of the table on this window, for keys pressed here or
     // in any other window that passes them on.
-    const TCommandDispatch& Dispatch() const { return dispatch_; }
+    const TCommandDispatch& Dispatch() { return dispatch_; }
     // A record to take the draw up again from when the window is first shown
     // (empty: the newest); none loads "data.csv" as usual.
     std::optional<std::string> ResumeAtShow;

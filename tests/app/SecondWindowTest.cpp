@@ -17,7 +17,7 @@ namespace {
 // console would.
 class KeyForwarder : public QWidget {
 public:
-    explicit KeyForwarder(const TForm1& form) : form_(form) {}
+    explicit KeyForwarder(TForm1& form) : form_(form) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -29,7 +29,7 @@ protected:
     }
 
 private:
-    const TForm1& form_;
+    TForm1& form_;
 };
 
 // Sends a key press to a widget; true when the widget took it.
