@@ -7,7 +7,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Timer.h"
 #include "pool/EntryPool.h"
-#include "presentation/RevealSequence.h"
+#include "presentation/StagedDraw.h"
 #include "presentation/StageView.h"
 #include "SequenceHook.h"
 
@@ -20,22 +20,21 @@ namespace {
 
 using bench::Files;
 
-// A reveal sequence wired like the window's: its own stage, timer and pool,
-// presenting to a view of the stage's size.
+// A reveal sequence wired like the window's, presenting to a view of the
+// stage's size. Nothing is recorded: the record has benchmarks of its own.
 struct Rig {
     explicit Rig(QSize size, presentation::StageView* view = nullptr)
-        : Sequence(Pool, Stage, Timer)
     {
-        Stage.SetFont(platform::WindowFont());
+        Draw.Session().Record().Enabled = false;
         Sequence.ClientSize = [size] { return size; };
         if (view != nullptr)
-            Sequence.Present = [view](const QImage& stage, const QRect& rect) { view->Present(stage, rect); };
+            QObject::connect(&Sequence, &presentation::TRevealSequence::Presented, view, &presentation::StageView::Present);
     }
 
-    pool::TEntryPool Pool;
-    platform::TBitmap Stage;
-    platform::TTimer Timer;
-    presentation::TRevealSequence Sequence;
+    presentation::TStagedDraw Draw{platform::StageDpi};
+    draw::TDrawSession& Session = Draw.Session();
+    platform::TBitmap& Stage = Draw.Stage();
+    presentation::TRevealSequence& Sequence = Draw.Sequence();
 };
 
 // A view shown off screen at the stage's size, painted once so later copies
@@ -57,7 +56,7 @@ void BM_ClearStage(benchmark::State& state)
     for (auto _ : state) {
         // A field on the stage first, so there is a picture to wipe.
         state.PauseTiming();
-        rig.Sequence.LoadEntries(Files().Tiny);
+        rig.Session.Load(Files().Tiny);
         rig.Sequence.ShowNextField();
         rig.Sequence.TimerTimer();
         state.ResumeTiming();
@@ -75,7 +74,7 @@ void BM_FadeStep(benchmark::State& state)
     Rig rig(size, view.get());
     rig.Sequence.ClearStage();
     rig.Sequence.PresentStage();
-    rig.Sequence.LoadEntries(Files().Tiny);
+    rig.Session.Load(Files().Tiny);
     for (int field = 0; field < 4; ++field) {
         if (!rig.Sequence.ShowNextField()) {
             state.SkipWithError("nothing to reveal");
@@ -113,7 +112,7 @@ void BM_RevealLongField(benchmark::State& state)
         auto rig = std::make_unique<Rig>(size, view.get());
         rig->Sequence.ClearStage();
         rig->Sequence.PresentStage();
-        rig->Sequence.LoadEntries(Files().LongField);
+        rig->Session.Load(Files().LongField);
         state.ResumeTiming();
 
         if (!rig->Sequence.ShowNextField()) {

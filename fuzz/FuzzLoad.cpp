@@ -17,7 +17,7 @@
 #include "pool/EntryPool.h"
 #include "pool/FieldSplitter.h"
 #include "pool/LineSplitter.h"
-#include "presentation/RevealSequence.h"
+#include "presentation/StagedDraw.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -111,22 +111,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteDataFile(file);
 
     const Entries all = EntriesOf(file);
-    pool::TEntryPool pool;
-    pool.Seed(static_cast<std::uint32_t>(size));
-    platform::TBitmap stage(96.0);
-    stage.SetFont(platform::WindowFont());
-    platform::TTimer timer;
-    presentation::TRevealSequence sequence(pool, stage, timer);
+    presentation::TStagedDraw draw(96.0);
+    draw::TDrawSession& session = draw.Session();
+    session.Record().Enabled = false;
+    session.Seed(static_cast<std::uint32_t>(size));
+    const pool::TEntryPool& pool = session.Pool();
+    const platform::TBitmap& stage = draw.Stage();
+    const platform::TTimer& timer = draw.Timer();
+    presentation::TRevealSequence& sequence = draw.Sequence();
     QSize client(160, 120);
     sequence.ClientSize = [&] { return client; };
-    sequence.Present = [&](const QImage& image, const QRect& rect) {
+    QObject::connect(&sequence, &presentation::TRevealSequence::Presented, [&](const QImage& image, const QRect& rect) {
         FUZZ_CHECK(rect.isEmpty() || image.rect().contains(rect));
-    };
+    });
 
     Entries left;
     support::PoolBooks books(presentation::ShownFields);
     const auto load = [&] {
-        sequence.LoadEntries(DataFile);
+        session.Load(DataFile);
         FUZZ_CHECK(pool.Entries().Count() == all.Count);
         FUZZ_CHECK(sequence.Step() == presentation::NoStep);
         FUZZ_CHECK(pool.Fields().Count() == 0);

@@ -3,7 +3,9 @@
 
 #include "Commands.h"
 
+#include "KeyMap.h"
 #include "MainForm.h"
+#include "platform/ErrorHandler.h"
 
 #include <array>
 
@@ -41,8 +43,10 @@ constexpr TKeyBinding BlankKeys[] = {
     {Qt::Key_Period, None, Shift},
 };
 
+} // namespace
+
 // clang-format off
-const TCommandRow Rows[] = {
+const TCommandRow TCommandTable::Rows[] = {
     // command              menu         caption                    sep.   check. checked shortcut                   form keys       no repeat handler
     {TCommand::Open,       TMenu::File, "開く(&O)...",             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false, &TForm1::mnOpenClick},
     {TCommand::Select,     TMenu::File, "抽選(&S)",                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true,  &TForm1::mnSelectClick},
@@ -55,16 +59,14 @@ const TCommandRow Rows[] = {
 };
 // clang-format on
 
-} // namespace
-
 std::span<const TCommandRow> Commands()
 {
-    return Rows;
+    return TCommandTable::Rows;
 }
 
 const TCommandRow* FindCommand(TCommand command)
 {
-    for (const TCommandRow& row : Rows)
+    for (const TCommandRow& row : TCommandTable::Rows)
         if (row.command == command)
             return &row;
     return nullptr;
@@ -136,4 +138,28 @@ QString KeyText(int key, Qt::KeyboardModifiers held)
 QString ShortcutText(const TCommandRow& row)
 {
     return KeyText(row.shortcut.key, row.shortcut.held);
+}
+
+TCommandDispatch::TCommandDispatch(TForm1& target, std::function<bool()> menuAttached)
+    : target_(target), menuAttached_(std::move(menuAttached))
+{
+}
+
+bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) const
+{
+    const TMenuState menu = menuAttached_() ? TMenuState::Attached : TMenuState::Detached;
+    const TCommandRow* row = FindCommand(KeyCommand(menu, key, modifiers));
+    if (row == nullptr)
+        return false;
+    if (!(autoRepeat && row->ignoreAutoRepeat))
+        Run(row->command);
+    return true;
+}
+
+void TCommandDispatch::Run(TCommand command) const
+{
+    const TCommandRow* row = FindCommand(command);
+    if (row == nullptr || row->handler == nullptr)
+        return;
+    platform::RunHandler([this, handler = row->handler] { (target_.*handler)(); });
 }

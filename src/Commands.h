@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <Qt>
+#include <functional>
 #include <span>
 
 class TForm1;
@@ -51,6 +52,11 @@ struct TCommandRow {
     void (TForm1::*handler)(); // nullptr: the key is taken and nothing happens
 };
 
+// The table itself; the window befriends it, so its handlers need not be public.
+struct TCommandTable {
+    static const TCommandRow Rows[];
+};
+
 // Every command, menu items in menu order.
 std::span<const TCommandRow> Commands();
 const TCommandRow* FindCommand(TCommand command);
@@ -63,3 +69,22 @@ QString KeyName(int key);
 QString KeyText(int key, Qt::KeyboardModifiers held);
 // What the menu shows after the caption: the shortcut's text.
 QString ShortcutText(const TCommandRow& row);
+
+// Runs the table's commands on the main window: its menu items, its keys, and
+// the keys of any other window that passes its presses on here, all by the
+// same rules (the menu bar's state, exact shortcuts first, auto-repeat).
+class TCommandDispatch {
+public:
+    // menuAttached: whether the main window's menu bar is attached, asked at each key.
+    TCommandDispatch(TForm1& target, std::function<bool()> menuAttached);
+
+    // Runs the command a key press asks for; false when the key means nothing here.
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false) const;
+    // Runs a command as its menu item does. An error ends the handler and is
+    // shown in a box rather than reaching the event loop.
+    void Run(TCommand command) const;
+
+private:
+    TForm1& target_;
+    std::function<bool()> menuAttached_;
+};

@@ -6,9 +6,7 @@
 #include "KeyRepeat.h"
 #include "PointerHider.h"
 #include "ScreenPlacement.h"
-#include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
-#include "platform/Timer.h"
 #include "presentation/StageView.h"
 
 #include <QAction>
@@ -31,8 +29,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
-#include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -95,9 +91,8 @@ QString AboutText()
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      stage_(platform::StageDpi),
-      timer_(new platform::TTimer(this)),
-      sequence_(pool_, stage_, *timer_),
+      draw_(platform::StageDpi),
+      dispatch_(*this, [this] { return menuAttached_; }),
       view_(new presentation::StageView(this))
 {
     setWindowTitle(QStringLiteral("Tessaran"));
@@ -108,11 +103,11 @@ TForm1::TForm1(QWidget* parent)
     CreateMenus();
     PlaceWindow();
 
-    timer_->SetInterval(100);
-    sequence_.ClientSize = [this] { return ClientSize(); };
-    sequence_.Present = [this](const QImage& stage, const QRect& rect) { view_->Present(stage, rect); };
+    presentation::TRevealSequence& sequence = draw_.Sequence();
+    draw_.Timer().SetInterval(100);
+    sequence.ClientSize = [this] { return ClientSize(); };
+    connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::StageView::Present);
     view_->OnResize = [this] { FormResize(); };
-    sequence_.OnEntryDrawn = [this] { RecordDrawn(); };
     pointerHider_ = new PointerHider(view_);
 
     // A projector plugged in or pulled mid-evening: keep the window on a screen.
@@ -125,9 +120,8 @@ TForm1::TForm1(QWidget* parent)
     connect(qApp, &QGuiApplication::screenRemoved, this, &TForm1::FollowScreensLater);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::FollowScreensLater);
 
-    stage_.SetFont(platform::WindowFont());
-    sequence_.ClearStage();
-    pool_.Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    sequence.ClearStage();
+    draw_.Session().Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
     constructed_ = true;
 }
 
@@ -149,7 +143,7 @@ void TForm1::CreateMenus()
             QAction* action = items->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
             action->setCheckable(row.checkable);
             action->setChecked(row.checked);
-            connect(action, &QAction::triggered, this, [this, handler = row.handler] { Run(handler); });
+            connect(action, &QAction::triggered, this, [this, command = row.command] { dispatch_.Run(command); });
             if (row.command == TCommand::ShowMenu)
                 mnShowMenu_ = action;
             else if (row.command == TCommand::FullScreen)
@@ -243,44 +237,6 @@ void TForm1::moveEvent(QMoveEvent* event)
         resize(InitialOuterSize - frame);
 }
 
-void TForm1::LoadEntries(const std::string& fileName)
-{
-    Record.Stop();
-    sequence_.LoadEntries(fileName);
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(fileName, error);
-    Record.Start({(error ? std::filesystem::path(fileName) : path.lexically_normal()).string(), pool_.FileSize(),
-        pool_.Fingerprint().Hex()});
-}
-
-void TForm1::ResumeDraw(const std::string& recordPath)
-{
-    Record.Stop();
-    const std::string path = recordPath.empty() ? record::NewestRecord(Record.Folder) : recordPath;
-    if (path.empty())
-        throw record::RecordError(record::NoRecordMessage());
-    const record::TRecord drawn = record::ReadRecord(path);
-    try {
-        sequence_.LoadEntries(drawn.Source.DataFile);
-    } catch (const pool::FileOpenError&) {
-        throw record::RecordError(record::DataFileMissingMessage(drawn.Source.DataFile));
-    }
-    record::TakeOutDrawn(pool_, drawn);
-    Record.Continue(path, drawn);
-}
-
-// The fields as the audience sees them, before the first one fades in.
-void TForm1::RecordDrawn()
-{
-    if (!Record.Writing())
-        return;
-    std::vector<std::string> shown;
-    const long long count = std::min<long long>(pool_.Fields().Count(), presentation::ShownFields);
-    for (long long i = 0; i < count; ++i)
-        shown.push_back(platform::DecodeBytes(pool_.Fields().At(i), pool_.FieldsEncoding()).toStdString());
-    Record.Append(pool_.DrawnLine(), shown);
-}
-
 // Loads "data.csv", or the file named at start, once, when the window is
 // first shown. Reloading at later shows would put entries already drawn back
 // into the pool mid-draw. A draw that cannot be resumed is reported and the
@@ -303,7 +259,7 @@ void TForm1::FormResize()
 {
     if (!constructed_)
         return;
-    sequence_.FormResize();
+    draw_.Sequence().FormResize();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -316,18 +272,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
-    const TCommandRow* row = FindCommand(KeyCommand(menuAttached_ ? TMenuState::Attached : TMenuState::Detached, key, modifiers));
-    if (row == nullptr)
-        return false;
-    if (row->handler != nullptr && !(autoRepeat && row->ignoreAutoRepeat))
-        Run(row->handler);
-    return true;
-}
-
-// Menu items and keys alike: an error ends the handler and is shown in a box.
-void TForm1::Run(void (TForm1::*handler)())
-{
-    platform::RunHandler([this, handler] { (this->*handler)(); });
+    return dispatch_.KeyDown(key, modifiers, autoRepeat);
 }
 
 void TForm1::mnOpenClick()

@@ -6,9 +6,7 @@
 #include "KeyMap.h"
 #include "platform/Bitmap.h"
 #include "platform/ScreenSaver.h"
-#include "pool/EntryPool.h"
-#include "presentation/RevealSequence.h"
-#include "record/Record.h"
+#include "presentation/StagedDraw.h"
 
 #include <QMainWindow>
 #include <QElapsedTimer>
@@ -24,9 +22,6 @@ class QMenu;
 class QMimeData;
 class QScreen;
 
-namespace platform {
-class TTimer;
-}
 namespace presentation {
 class StageView;
 }
@@ -38,7 +33,8 @@ QString AboutText();
 // when that is a local file and not a folder.
 std::optional<QString> DroppedFile(const QMimeData* data);
 
-// The one window: the stage, its menu, keys and commands.
+// The main window: the stage, its menu, keys and commands. The draw itself is
+// the session's; the window loads into it and shows it.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -46,35 +42,32 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    const pool::TEntryPool& Pool() const { return pool_; }
-    const platform::TBitmap& Stage() const { return stage_; }
-    const platform::TTimer& Timer() const { return *timer_; }
-    const presentation::TRevealSequence& Sequence() const { return sequence_; }
-    // Every entry shown since the last load, kept on disk.
-    record::TRecordWriter Record;
+    draw::TDrawSession& Session() { return draw_.Session(); }
+    const draw::TDrawSession& Session() const { return draw_.Session(); }
+    const pool::TEntryPool& Pool() const { return draw_.Session().Pool(); }
+    const platform::TBitmap& Stage() const { return draw_.Stage(); }
+    const platform::TTimer& Timer() const { return draw_.Timer(); }
+    const presentation::TRevealSequence& Sequence() const { return draw_.Sequence(); }
+    // Runs the commands of the table on this window, for keys pressed here or
+    // in any other window that passes them on.
+    const TCommandDispatch& Dispatch() { return dispatch_; }
     // A record to take the draw up again from when the window is first shown
     // (empty: the newest); none loads "data.csv" as usual.
     std::optional<std::string> ResumeAtShow;
 
-    // Each load starts a new record of the draws from it.
-    void LoadEntries(const std::string& fileName);
-    // Loads the data file a record names, leaves out the entries it lists and
-    // records the further draws in it. Throws record::RecordError.
-    void ResumeDraw(const std::string& recordPath);
-    bool ShowNextField() { return sequence_.ShowNextField(); }
-    int Step() const { return sequence_.Step(); }
+    void LoadEntries(const std::string& fileName) { draw_.Session().Load(fileName); }
+    void ResumeDraw(const std::string& recordPath) { draw_.Session().Resume(recordPath); }
+    bool ShowNextField() { return draw_.Sequence().ShowNextField(); }
+    int Step() const { return draw_.Sequence().Step(); }
 
     // A data file named at start, loaded when first shown in place of "data.csv".
     void SetStartFile(const QString& fileName) { startFile_ = fileName; }
 
-    void mnOpenClick();
     // Loads a data file chosen by the presenter, as the open dialog does.
     void OpenFile(const QString& fileName);
     void mnSelectClick();
-    void mnExitClick();
     void mnShowMenuClick();
     void mnFullScreenClick();
-    void mnAboutClick();
     // Turns the stage black, or back to what it shows underneath.
     void ToggleBlank();
     bool Blanked() const;
@@ -103,12 +96,14 @@ protected:
 
 private:
     friend struct TForm1TestHook; // tests drive the fade timer by hand
+    friend struct TCommandTable;  // the table names the handlers
 
+    void mnOpenClick();
+    void mnExitClick();
+    void mnAboutClick();
     void CreateMenus();
-    void RecordDrawn();
     void CreateOpenDialog();
     void PlaceWindow();
-    void Run(void (TForm1::*handler)());
     void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
     void WatchScreen(QScreen* screen);
@@ -118,16 +113,13 @@ private:
 
     // What the window is made of, in the order it is built; each part needs
     // only those above it:
-    //   pool_, stage_, timer_  stand alone (the timer is a Qt child)
-    //   sequence_              works on pool_, stage_ and timer_
-    //   view_                  shows the stage; on resize calls into sequence_
+    //   draw_                  the session, its stage, timer and sequence
+    //   dispatch_              runs commands on this window
+    //   view_                  shows the stage; on resize calls into the sequence
     //   menus, pointerHider_   made in the constructor's body once view_ exists
     //   screenSaver_           stands alone; held only while full screen is on
-    // Record (public) needs none of them; sequence_ reports draws to it.
-    pool::TEntryPool pool_;
-    platform::TBitmap stage_;
-    platform::TTimer* timer_;
-    presentation::TRevealSequence sequence_;
+    presentation::TStagedDraw draw_;
+    TCommandDispatch dispatch_;
     presentation::StageView* view_;
     QMenu* mnFile_ = nullptr;
     QMenu* mnView_ = nullptr;

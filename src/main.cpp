@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     // error would be, std::bad_alloc included.
     platform::RunHandler([&] {
         TForm1 form;
-        form.Record.Enabled = commandLine.Record;
+        form.Session().Record().Enabled = commandLine.Record;
         // With --resume the file named is the record, not a data file.
         if (commandLine.Resume)
             form.ResumeAtShow = commandLine.FileName ? QFile::encodeName(*commandLine.FileName).toStdString() : std::string();

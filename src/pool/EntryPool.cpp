@@ -42,10 +42,9 @@ void TEntryPool::Load(const std::string& fileName, const ReadFunction& read)
     const TFingerprint fingerprint = TFingerprint::Of(file.Data.get(), file.Size);
     const std::uint64_t fileSize = file.FileSize;
     entries_ = TEntryList::FromFile(std::move(file));
-    fields_.Clear();
+    drawn_ = TDrawnEntry{};
     fileSize_ = fileSize;
     fingerprint_ = fingerprint;
-    drawnLine_ = 0;
 }
 
 bool TEntryPool::Draw()
@@ -55,9 +54,9 @@ bool TEntryPool::Draw()
         return false;
     const long long index = static_cast<long long>(random_.Next() % static_cast<std::uint64_t>(n));
     std::size_t line = 0;
-    fields_.Assign(SplitFields(entries_.Take(index, &line), entries_.Encoding()));
-    fieldsEncoding_ = entries_.Encoding();
-    drawnLine_ = static_cast<std::uint64_t>(line) + 1;
+    drawn_.Fields.Assign(SplitFields(entries_.Take(index, &line), entries_.Encoding()));
+    drawn_.Encoding = entries_.Encoding();
+    drawn_.Line = static_cast<std::uint64_t>(line) + 1;
     return true;
 }
 

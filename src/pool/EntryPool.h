@@ -25,13 +25,21 @@ struct TFingerprint {
     bool operator==(const TFingerprint&) const = default;
 };
 
-// The entries of the loaded file not drawn yet, the fields of the entry drawn
-// last and the generator that picks them.
+// The entry drawn last, as one value: where it came from and its fields.
+struct TDrawnEntry {
+    std::uint64_t Line = 0; // 1-based line number in the file; 0 before a draw
+    TStringList Fields;
+    CodePage Encoding = CodePage::Utf8; // how the fields' bytes are shown
+};
+
+// The entries of the loaded file not drawn yet, the entry drawn last and the
+// generator that picks them.
 class TEntryPool {
 public:
     const TEntryList& Entries() const { return entries_; }
-    const TStringList& Fields() const { return fields_; }
-    CodePage FieldsEncoding() const { return fieldsEncoding_; } // how the fields' bytes are shown
+    const TDrawnEntry& Drawn() const { return drawn_; }
+    const TStringList& Fields() const { return drawn_.Fields; }
+    CodePage FieldsEncoding() const { return drawn_.Encoding; }
     void Seed(std::uint32_t seed) { random_.Seed(seed); }
     // The generator's whole state: a record notes it where a stretch of
     // drawing starts, and a replay sets it back.
@@ -41,11 +49,10 @@ public:
     // What was loaded last: the file's size and the fingerprint of its bytes.
     std::uint64_t FileSize() const { return fileSize_; }
     const TFingerprint& Fingerprint() const { return fingerprint_; }
-    // 1-based line number in the file of the entry drawn last; 0 before a draw.
-    std::uint64_t DrawnLine() const { return drawnLine_; }
+    std::uint64_t DrawnLine() const { return drawn_.Line; }
 
     // Empties the pool, then fills it from the file. On failure the pool stays
-    // empty and the fields are kept; on success the fields are emptied.
+    // empty and the entry drawn last is kept; on success it is forgotten.
     void Load(const std::string& fileName, const ReadFunction& read = {});
     // Takes one entry at random into Fields; false when the pool is empty.
     bool Draw();
@@ -59,12 +66,10 @@ private:
     friend struct TEntryPoolTestHook; // tests fill a pool without a file
 
     TEntryList entries_;
-    TStringList fields_;
-    CodePage fieldsEncoding_ = CodePage::Utf8;
+    TDrawnEntry drawn_;
     TRandom random_;
     std::uint64_t fileSize_ = 0;
     TFingerprint fingerprint_;
-    std::uint64_t drawnLine_ = 0;
 };
 
 } // namespace pool

@@ -6,7 +6,6 @@
 #include "platform/Bitmap.h"
 #include "platform/CodePage.h"
 #include "platform/Timer.h"
-#include "pool/EntryPool.h"
 
 namespace presentation {
 
@@ -18,44 +17,47 @@ constexpr int FanLines = 20;
 
 } // namespace
 
-TRevealSequence::TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stage, platform::TTimer& timer)
-    : pool_(pool), stage_(stage), timer_(timer)
+TRevealSequence::TRevealSequence(draw::TDrawSession& session, platform::TBitmap& stage, platform::TTimer& timer)
+    : session_(session), stage_(stage), timer_(timer)
 {
     timer_.OnTimer = [this] { TimerTimer(); };
+    // A new load shows nothing new until the next press; the stage keeps the old entry till then.
+    loads_ = session_.Observe([this](draw::TDrawEvent event) {
+        if (event == draw::TDrawEvent::Loaded) {
+            step_ = NoStep;
+            emit Stepped();
+        }
+    });
 }
 
-void TRevealSequence::LoadEntries(const std::string& fileName)
-{
-    pool_.Load(fileName);
-    step_ = NoStep;
-}
-
+// The stage is wiped before the session draws, so an error in the draw never
+// leaves the last entry half replaced.
 bool TRevealSequence::DrawEntry()
 {
     ClearStage();
-    if (!pool_.Draw())
-        return false;
-    step_ = 0;
-    return true;
+    const std::uint64_t before = session_.Drawn().Line;
+    if (session_.Draw()) {
+        step_ = 0;
+        return true;
+    }
+    // Blank entries taken on the way to an empty pool replace the entry shown.
+    if (session_.Drawn().Line != before)
+        step_ = 0;
+    return false;
 }
 
 bool TRevealSequence::ShowNextField()
 {
-    if (step_ < ShownFields && step_ < pool_.Fields().Count()) {
+    const pool::TDrawnEntry& drawn = session_.Drawn();
+    if (step_ < ShownFields && step_ < drawn.Fields.Count()) {
         FinishCurrentWord();
-    } else {
-        // An entry without fields (a blank line) is used up and the next one
-        // drawn, so the audience never sees an error for it.
-        do {
-            if (!DrawEntry())
-                return false;
-        } while (pool_.Fields().Count() == 0);
-        if (OnEntryDrawn)
-            OnEntryDrawn();
+    } else if (!DrawEntry()) {
+        emit Stepped();
+        return false;
     }
 
-    const std::string& text = pool_.Fields().At(step_);
-    const QString shown = platform::DecodeBytes(text, pool_.FieldsEncoding());
+    const std::string& text = drawn.Fields.At(step_);
+    const QString shown = platform::DecodeBytes(text, drawn.Encoding);
     const FieldLayout layout = LayoutField(step_, stage_.Height());
     stage_.SetFontSize(layout.Size);
     const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
@@ -64,6 +66,7 @@ bool TRevealSequence::ShowNextField()
     currentWord_.Shown = shown;
     timer_.SetInterval(layout.Interval);
     timer_.SetEnabled(true);
+    emit Stepped();
     return true;
 }
 
@@ -132,8 +135,7 @@ void TRevealSequence::FormResize()
 void TRevealSequence::PresentStage()
 {
     unpresented_ = false;
-    if (Present)
-        Present(stage_.Image(), stage_.Image().rect());
+    emit Presented(stage_.Image(), stage_.Image().rect());
 }
 
 void TRevealSequence::ResizeStageToClient()
@@ -150,8 +152,8 @@ void TRevealSequence::PresentRect(const QRect& rect)
 {
     if (unpresented_)
         PresentStage();
-    else if (Present && !rect.isEmpty())
-        Present(stage_.Image(), rect);
+    else if (!rect.isEmpty())
+        emit Presented(stage_.Image(), rect);
 }
 
 } // namespace presentation

@@ -3,9 +3,11 @@
 
 #pragma once
 
+#include "draw/DrawSession.h"
 #include "presentation/WordAction.h"
 
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QSize>
 #include <functional>
@@ -15,46 +17,50 @@ namespace platform {
 class TBitmap;
 class TTimer;
 }
-namespace pool {
-class TEntryPool;
-}
 
 namespace presentation {
 
-// The draw command and its animation: which field comes next, where it goes,
-// and its fade from white over ten timer steps. The pool, stage and timer
-// belong to the window; this only works on them.
-class TRevealSequence {
+// The draw key's animation: which field of the entry the session drew comes
+// next, where it goes, and its fade from white over ten timer steps. The
+// session, stage and timer are owned elsewhere; this only works on them.
+class TRevealSequence : public QObject {
+    Q_OBJECT
+
 public:
-    TRevealSequence(pool::TEntryPool& pool, platform::TBitmap& stage, platform::TTimer& timer);
+    TRevealSequence(draw::TDrawSession& session, platform::TBitmap& stage, platform::TTimer& timer);
 
     // Index of the next field to reveal; NoStep when nothing is under way.
     int Step() const { return step_; }
     const TWordAction& CurrentWord() const { return currentWord_; }
 
-    // The client area in device pixels, and the copy of the stage to it.
+    // The client area in device pixels.
     std::function<QSize()> ClientSize;
-    std::function<void(const QImage& stage, const QRect& rect)> Present;
-    // Called once an entry with fields is drawn, before its first field shows.
-    std::function<void()> OnEntryDrawn;
 
-    void LoadEntries(const std::string& fileName);
-    bool DrawEntry();
+    // Reveals the next field, or has the session draw the next entry and
+    // reveals its first; false when nothing is left to show.
     bool ShowNextField();
     void TimerTimer();
     void ClearStage();
     void FormResize();
     void PresentStage();
 
+signals:
+    // Part of the stage changed: the stage, and the rectangle of it to show again.
+    void Presented(const QImage& stage, const QRect& rect);
+    // Step() changed or the stage was cleared for a draw: a press was handled, or a file loaded.
+    void Stepped();
+
 private:
     friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
 
+    bool DrawEntry();
     void ResizeStageToClient();
     void PaintBackdrop();
     void FinishCurrentWord();
     void PresentRect(const QRect& rect);
 
-    pool::TEntryPool& pool_;
+    draw::TDrawSession& session_;
+    draw::TObservation loads_;
     platform::TBitmap& stage_;
     platform::TTimer& timer_;
     int step_ = NoStep;

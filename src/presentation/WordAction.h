@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "draw/DrawSession.h"
+
 #include <QRgb>
 #include <QString>
 #include <cstdint>
@@ -12,7 +14,7 @@ namespace presentation {
 
 constexpr int FadeSteps = 10;
 constexpr int NoStep = 9999; // nothing under way since start or load
-constexpr int ShownFields = 4;
+constexpr int ShownFields = draw::ShownFields;
 
 // The field being faded in.
 struct TWordAction {

@@ -185,7 +185,7 @@ TEST_F(SequenceTest, FailedLoadKeepsFieldsStepAndFade)
     SetEntries("a,b,c\n");
     sequence.ShowNextField();
     sequence.TimerTimer();
-    EXPECT_THROW(sequence.LoadEntries("/nonexistent/data.csv"), pool::FileOpenError);
+    EXPECT_THROW(session.Load("/nonexistent/data.csv"), pool::FileOpenError);
     EXPECT_EQ(pool.Entries().Count(), 0);
     EXPECT_EQ(sequence.Step(), 1);
     EXPECT_TRUE(sequence.CurrentWord().Active);

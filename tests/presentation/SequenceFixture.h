@@ -6,9 +6,10 @@
 #include "platform/Bitmap.h"
 #include "platform/Timer.h"
 #include "pool/EntryPool.h"
-#include "presentation/RevealSequence.h"
+#include "presentation/StagedDraw.h"
 #include "EntryText.h"
 #include "PoolHook.h"
+#include "SessionHook.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -20,11 +21,11 @@
 class SequenceTest : public testing::Test {
 protected:
     SequenceTest()
-        : stage(96.0), sequence(pool, stage, timer)
     {
-        stage.SetFont(platform::WindowFont());
         sequence.ClientSize = [this] { return client; };
-        sequence.Present = [this](const QImage&, const QRect& rect) { presented.push_back(rect); };
+        QObject::connect(&sequence, &presentation::TRevealSequence::Presented,
+            [this](const QImage&, const QRect& rect) { presented.push_back(rect); });
+        session.Record().Enabled = false;
         pool.Seed(0);
     }
 
@@ -60,9 +61,11 @@ protected:
     }
 
     QSize client{600, 400};
-    pool::TEntryPool pool;
-    platform::TBitmap stage;
-    platform::TTimer timer;
-    presentation::TRevealSequence sequence;
+    presentation::TStagedDraw draw{96.0};
+    draw::TDrawSession& session = draw.Session();
+    pool::TEntryPool& pool = draw::TDrawSessionTestHook::Pool(session);
+    platform::TBitmap& stage = draw.Stage();
+    platform::TTimer& timer = draw.Timer();
+    presentation::TRevealSequence& sequence = draw.Sequence();
     std::vector<QRect> presented;
 };

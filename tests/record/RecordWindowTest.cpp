@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<TForm1> Window() const
     {
         auto form = std::make_unique<TForm1>();
-        form->Record.Folder = Folder();
+        form->Session().Record().Folder = Folder();
         return form;
     }
 
@@ -82,7 +82,7 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
         // The field fades in at the first timer step; the row is there already.
         ASSERT_EQ(form->Step(), 1);
         ASSERT_EQ(form->Sequence().CurrentWord().Fade, 0);
-        const record::TRecord now = record::ReadRecord(form->Record.Path());
+        const record::TRecord now = record::ReadRecord(form->Session().Record().Path());
         ASSERT_EQ(now.Rows.size(), drawn);
         const record::TRecordRow& row = now.Rows.back();
         lines.insert(row.Line);
@@ -96,7 +96,7 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
             form->ShowNextField();
     }
     EXPECT_EQ(lines, (std::set<std::uint64_t>{1, 4, 5})) << "blank lines are used up unrecorded";
-    const record::TRecord done = record::ReadRecord(form->Record.Path());
+    const record::TRecord done = record::ReadRecord(form->Session().Record().Path());
     EXPECT_EQ(done.Source.DataFile, data);
     EXPECT_EQ(done.Source.Size, std::filesystem::file_size(data));
 }
@@ -123,11 +123,11 @@ TEST_F(RecordWindowTest, EveryWayOfLoadingStartsANewRecord)
         auto form = Window();
         form->LoadEntries("data.csv");
         ASSERT_TRUE(form->ShowNextField());
-        const std::string first = form->Record.Path();
+        const std::string first = form->Session().Record().Path();
         c.load(*form);
         ASSERT_TRUE(form->ShowNextField());
-        EXPECT_NE(form->Record.Path(), first);
-        const record::TRecord second = record::ReadRecord(form->Record.Path());
+        EXPECT_NE(form->Session().Record().Path(), first);
+        const record::TRecord second = record::ReadRecord(form->Session().Record().Path());
         EXPECT_EQ(second.Source.DataFile, c.dataFile);
         EXPECT_EQ(second.Rows.size(), 1u);
     }
@@ -175,7 +175,7 @@ TEST_F(RecordWindowTest, ResumeLeavesOutTheEntriesRecordedAndGoesOnInTheSameReco
         form->LoadEntries("data.csv");
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(form->ShowNextField());
-        path = form->Record.Path();
+        path = form->Session().Record().Path();
     }
     std::filesystem::create_directory(dir.Path("elsewhere"));
     QDir::setCurrent(QString::fromStdString(dir.Path("elsewhere"))); // the record's path is absolute
@@ -201,7 +201,7 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
         auto form = Window();
         form->LoadEntries("data.csv");
         ASSERT_TRUE(form->ShowNextField());
-        path = form->Record.Path();
+        path = form->Session().Record().Path();
     }
     const std::string data = dir.Path("data.csv");
     struct Case {
@@ -233,7 +233,7 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
         EXPECT_EQ(form->Pool().Entries().Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
         if (hasData) {
             ASSERT_TRUE(form->ShowNextField());
-            EXPECT_EQ(record::ReadRecord(form->Record.Path()).Rows.size(), 1u) << "a new record";
+            EXPECT_EQ(record::ReadRecord(form->Session().Record().Path()).Rows.size(), 1u) << "a new record";
         }
     }
 }

@@ -8,5 +8,5 @@
 // The window's reveal sequence, writable: tests run the fade timer's steps
 // by hand instead of waiting for them.
 struct TForm1TestHook {
-    static presentation::TRevealSequence& Sequence(TForm1& form) { return form.sequence_; }
+    static presentation::TRevealSequence& Sequence(TForm1& form) { return form.draw_.Sequence(); }
 };

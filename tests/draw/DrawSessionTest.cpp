@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "draw/DrawSession.h"
+#include "record/Record.h"
+
+#include "EntryText.h"
+#include "PoolHook.h"
+#include "SessionHook.h"
+#include "TempDir.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using draw::TDrawEvent;
+using draw::TDrawSession;
+using support::TempDir;
+
+// A session whose record goes to a private folder on a fixed clock, and
+// which notes everything it announces.
+class DrawSessionTest : public testing::Test {
+protected:
+    DrawSessionTest()
+    {
+        session.Record().Folder = dir.Path("records");
+        session.Record().Now = [] { return std::time_t{1797242733}; };
+        session.Record().Warn = [](const std::string& message) { FAIL() << message; };
+        session.Seed(3);
+        observation = session.Observe([this](TDrawEvent event) { heard.push_back(event); });
+    }
+
+    TempDir dir;
+    TDrawSession session;
+    std::vector<TDrawEvent> heard;
+    draw::TObservation observation;
+};
+
+std::vector<std::string> FieldsOf(const pool::TDrawnEntry& drawn)
+{
+    std::vector<std::string> fields;
+    for (long long i = 0; i < drawn.Fields.Count(); ++i)
+        fields.push_back(drawn.Fields.At(i));
+    return fields;
+}
+
+} // namespace
+
+// Blank entries are taken on the way and never drawn; every entry with fields
+// is drawn once, recorded with the fields the stage shows and announced.
+TEST_F(DrawSessionTest, DrawsEveryEntryWithFieldsOnceAndRecordsIt)
+{
+    const std::string data = dir.Write("data.csv", "\n1,a,b,c,d,e\n\n2,f\n\n\n3\n\n");
+    session.Load(data);
+    EXPECT_EQ(heard, std::vector<TDrawEvent>{TDrawEvent::Loaded});
+    EXPECT_EQ(session.Drawn().Line, 0u);
+
+    std::vector<std::uint64_t> lines;
+    while (session.Draw()) {
+        EXPECT_GT(session.Drawn().Fields.Count(), 0);
+        lines.push_back(session.Drawn().Line);
+        EXPECT_EQ(heard.back(), TDrawEvent::Drawn);
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::uint64_t>{2, 4, 7}));
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(session.Pool().Entries().Count(), 0) << "the blank entries left are used up too";
+
+    const record::TRecord written = record::ReadRecord(session.Record().Path());
+    ASSERT_EQ(written.Rows.size(), 3u);
+    for (const record::TRecordRow& row : written.Rows) {
+        const std::vector<std::vector<std::string>> shown = {{"1", "a", "b", "c"}, {"2", "f"}, {"3"}};
+        const std::size_t which = row.Line == 2 ? 0 : row.Line == 4 ? 1 : 2;
+        EXPECT_EQ(row.Fields, shown[which]) << "line " << row.Line;
+    }
+}
+
+// The record gets the fields as FieldText spells them, the rest as they are.
+TEST_F(DrawSessionTest, RecordsTheFieldsAsFieldTextSpellsThem)
+{
+    session.FieldText = [](std::string_view bytes, pool::CodePage) { return "<" + std::string(bytes) + ">"; };
+    session.Load(dir.Write("data.csv", "x,y\n"));
+    ASSERT_TRUE(session.Draw());
+    EXPECT_EQ(FieldsOf(session.Drawn()), (std::vector<std::string>{"x", "y"}));
+    const record::TRecord written = record::ReadRecord(session.Record().Path());
+    ASSERT_EQ(written.Rows.size(), 1u);
+    EXPECT_EQ(written.Rows[0].Fields, (std::vector<std::string>{"<x>", "<y>"}));
+}
+
+// A pool of only blank entries: nothing is drawn, announced or recorded,
+// and the blank taken last is what was drawn last.
+TEST_F(DrawSessionTest, OnlyBlankEntriesLeftDrawNothing)
+{
+    session.Load(dir.Write("data.csv", "a\n"));
+    ASSERT_TRUE(session.Draw());
+    pool::TEntryPoolTestHook::SetEntries(draw::TDrawSessionTestHook::Pool(session), support::EntriesFromText("\n\n"));
+    heard.clear();
+    EXPECT_FALSE(session.Draw());
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(session.Drawn().Fields.Count(), 0);
+    EXPECT_NE(session.Drawn().Line, 0u);
+    EXPECT_EQ(record::ReadRecord(session.Record().Path()).Rows.size(), 1u);
+}
+
+// A failed load announces nothing and keeps the entry drawn last on show;
+// the record stops until the next load.
+TEST_F(DrawSessionTest, FailedLoadKeepsTheEntryDrawnLast)
+{
+    session.Load(dir.Write("data.csv", "a,b\nc,d\n"));
+    ASSERT_TRUE(session.Draw());
+    const std::vector<std::string> shown = FieldsOf(session.Drawn());
+    heard.clear();
+    EXPECT_THROW(session.Load(dir.Path("missing.csv")), pool::FileOpenError);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(FieldsOf(session.Drawn()), shown);
+    EXPECT_EQ(session.Pool().Entries().Count(), 0);
+    EXPECT_FALSE(session.Record().Writing());
+}
+
+// Resuming takes out what the record lists and goes on writing to it; a
+// changed data file is refused with the pool empty, and observers hear of the
+// load either way so no window goes on showing the old pool.
+TEST_F(DrawSessionTest, ResumeGoesOnOrRefusesAChangedFile)
+{
+    const std::string data = dir.Write("data.csv", "a\nb\nc\n");
+    session.Load(data);
+    ASSERT_TRUE(session.Draw());
+    const std::string recordPath = session.Record().Path();
+
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "same file");
+        TDrawSession resumed;
+        resumed.Record().Folder = dir.Path("records");
+        std::vector<TDrawEvent> events;
+        const draw::TObservation seen = resumed.Observe([&](TDrawEvent event) { events.push_back(event); });
+        if (changed) {
+            dir.Write("data.csv", "a\nb\nc\nd\n");
+            EXPECT_THROW(resumed.Resume(""), record::RecordError);
+            EXPECT_EQ(resumed.Pool().Entries().Count(), 0);
+        } else {
+            resumed.Resume("");
+            EXPECT_EQ(resumed.Pool().Entries().Count(), 2);
+            ASSERT_TRUE(resumed.Draw());
+            EXPECT_EQ(resumed.Record().Path(), recordPath);
+            EXPECT_EQ(record::ReadRecord(recordPath).Rows.size(), 2u);
+        }
+        EXPECT_EQ(events.front(), TDrawEvent::Loaded);
+    }
+}
+
+// Any number of observers hear each event in the order they came; one that
+// is let go hears no more, and one may outlive its session.
+TEST(DrawSessionObservers, EachHearsUntilLetGo)
+{
+    TempDir dir;
+    const std::string data = dir.Write("data.csv", "a\nb\nc\n");
+    auto session = std::make_unique<TDrawSession>();
+    session->Record().Enabled = false;
+    std::vector<std::string> heard;
+    draw::TObservation first = session->Observe([&](TDrawEvent) { heard.push_back("first"); });
+    auto second = std::make_unique<draw::TObservation>(session->Observe([&](TDrawEvent) { heard.push_back("second"); }));
+    // One observer letting another go while being told: the other still hears this event, then no more.
+    draw::TObservation third;
+    third = session->Observe([&](TDrawEvent) {
+        heard.push_back("third");
+        second.reset();
+    });
+
+    session->Load(data);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "third"}));
+    heard.clear();
+    ASSERT_TRUE(session->Draw());
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "third"}));
+
+    first = draw::TObservation();
+    heard.clear();
+    ASSERT_TRUE(session->Draw());
+    EXPECT_EQ(heard, (std::vector<std::string>{"third"}));
+
+    session.reset(); // third goes after its session without harm
+}
