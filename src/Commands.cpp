@@ -4,9 +4,11 @@
 #include "Commands.h"
 
 #include "KeyMap.h"
+#include "KeyRepeat.h"
 #include "MainForm.h"
 #include "platform/ErrorHandler.h"
 
+#include <QKeyEvent>
 #include <array>
 
 namespace {
@@ -143,6 +145,11 @@ QString ShortcutText(const TCommandRow& row)
 TCommandDispatch::TCommandDispatch(TForm1& target, std::function<bool()> menuAttached)
     : target_(target), menuAttached_(std::move(menuAttached))
 {
+}
+
+bool TCommandDispatch::KeyDown(const QKeyEvent& event) const
+{
+    return KeyDown(event.key(), event.modifiers(), IsAutoRepeat(event));
 }
 
 bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 
+class QKeyEvent;
 class TForm1;
 
 // What a menu item or a key press does in the main window.
@@ -80,6 +81,8 @@ public:
 
     // Runs the command a key press asks for; false when the key means nothing here.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false) const;
+    // The same for a key event of any window, its repeats told apart by IsAutoRepeat.
+    bool KeyDown(const QKeyEvent& event) const;
     // Runs a command as its menu item does. An error ends the handler and is
     // shown in a box rather than reaching the event loop.
     void Run(TCommand command) const;

@@ -3,7 +3,6 @@
 
 #include "MainForm.h"
 
-#include "KeyRepeat.h"
 #include "PointerHider.h"
 #include "ScreenPlacement.h"
 #include "platform/ErrorHandler.h"
@@ -264,7 +263,7 @@ void TForm1::FormResize()
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    if (FormKeyDown(event->key(), event->modifiers(), IsAutoRepeat(*event)))
+    if (dispatch_.KeyDown(*event))
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
