@@ -3,12 +3,12 @@
 #include "KeyMap.h"
 #include "platform/Bitmap.h"
 #include "platform/ScreenSaver.h"
+#include "platform/WindowManager.h"
 #include "pool/EntryPool.h"
 #include "presentation/RevealSequence.h"
 #include "record/Record.h"
 
 #include <QMainWindow>
-#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -90,7 +90,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -103,7 +102,6 @@ private:
     void CreateOpenDialog();
     void PlaceWindow();
     void Run(void (TForm1::*handler)());
-    void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
     void WatchScreen(QScreen* screen);
     void FollowScreensLater();
@@ -136,7 +134,8 @@ private:
     // The check marks follow these; Qt's own toggling of a checked action is overridden.
     bool menuAttached_ = true;
     bool fullScreen_ = false;
-    QElapsedTimer leftFullScreen_; // since full screen was last switched off
+    // How full screen was switched on, so it is switched off the same way.
+    platform::TFullScreenWay fullScreenWay_ = platform::TFullScreenWay::WindowState;
     QRect saved_; // the window's client rectangle while full screen is on
     // Held while full screen is on; given back on the way out, too.
     platform::TScreenSaverInhibitor screenSaver_;
