@@ -122,7 +122,9 @@ def desktop(t, args, label, setup):
         there_and_back(t, x, app, f"{label}, laptop", laptop, pictures)
 
         app.move(projector[0] + 100, projector[1] + 100)
-        e2e.wait_for(lambda: (g := app.geometry()) and inside(g, projector), SWITCH)
+        placed = e2e.wait_for(lambda: (g := app.geometry()) and inside(g, projector) and g, SWITCH)
+        if not placed:
+            t.fatal(f"{label}: the window moved onto the projector again (seen {app.geometry()})")
         app.key("alt+Return")
         seen = app.wait_geometry(projector, SWITCH)
         if seen != projector:
@@ -138,6 +140,14 @@ def desktop(t, args, label, setup):
         if pictures and seen == remaining:
             ok, shot = stage_fills(x, remaining)
             t.check(ok, f"{label}: the stage covers the screen left", shot)
+
+        # Its old place may be gone with the projector: it comes back at its
+        # size, wholly on the screen left.
+        app.key("alt+Return")
+        back = e2e.wait_for(lambda: (g := app.geometry()) and g[2:] == placed[2:] and inside(g, remaining) and g,
+                            SWITCH)
+        t.check(bool(back), f"{label}: Alt+Enter after the pull: the window at its size {placed[2:]} on the "
+                f"screen left (seen {app.geometry()})")
         t.check(app.alive, f"{label}: the program is still running")
 
 
