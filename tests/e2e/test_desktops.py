@@ -92,12 +92,24 @@ def stage_fills(x, rect):
     return x.wait_shot(lambda s: backdrop_fills(s, stage), SWITCH, box(rect))
 
 
+def move_onto(t, app, label, area):
+    """Moves the window to 100, 100 on `area`; returns its geometry there.
+
+    Waits for that very place: the window may already be on `area`, and a
+    window manager may take a moment to carry the move out.
+    """
+    target = (area[0] + 100, area[1] + 100)
+    app.move(*target)
+    placed = e2e.wait_for(lambda: (g := app.geometry()) and g[:2] == target and g, SWITCH)
+    if not placed:
+        t.fatal(f"{label}: the window moved to {target} on the {area[2]} × {area[3]} monitor "
+                f"(seen {app.geometry()})")
+    return placed
+
+
 def there_and_back(t, x, app, label, area, pictures):
     """Moves the window onto `area`, then full screen and back twice."""
-    app.move(area[0] + 100, area[1] + 100)
-    placed = e2e.wait_for(lambda: (g := app.geometry()) and inside(g, area) and g, SWITCH)
-    if not placed:
-        t.fatal(f"{label}: the window moved onto the {area[2]} × {area[3]} monitor (seen {app.geometry()})")
+    placed = move_onto(t, app, label, area)
     for round in ("", " again"):
         app.key("alt+Return")
         seen = app.wait_geometry(area, SWITCH)
@@ -121,10 +133,7 @@ def desktop(t, args, label, setup):
         there_and_back(t, x, app, f"{label}, projector", projector, pictures)
         there_and_back(t, x, app, f"{label}, laptop", laptop, pictures)
 
-        app.move(projector[0] + 100, projector[1] + 100)
-        placed = e2e.wait_for(lambda: (g := app.geometry()) and inside(g, projector) and g, SWITCH)
-        if not placed:
-            t.fatal(f"{label}: the window moved onto the projector again (seen {app.geometry()})")
+        placed = move_onto(t, app, label, projector)
         app.key("alt+Return")
         seen = app.wait_geometry(projector, SWITCH)
         if seen != projector:
