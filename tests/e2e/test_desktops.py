@@ -10,16 +10,18 @@ projector pulled under a full-screen stage, which then fills the screen left.
 Xorg's dummy driver gives the projector (1024 × 768, left, at 0,0) and the
 laptop's screen (1280 × 1024, right, primary) as real outputs, with openbox,
 xfwm4 and kwin_x11 on it, or with no window manager. mutter runs as a headless
-Wayland session with two virtual monitors and the program on its Xwayland,
-whose root window has no picture: there only geometry is checked.
+Wayland session with two virtual monitors laid out the same way through its
+display settings, and the program on its Xwayland, whose root window has no
+picture: there only geometry is checked.
 """
 
 import contextlib
 import os
 import re
+import subprocess
 
 import tessaran_e2e as e2e
-from test_projector import backdrop_fills, box, centre, data_folder, MENU
+from test_projector import MENU, backdrop_fills, box, data_folder
 
 PROJECTOR_SIZE = (1024, 768)
 LAPTOP_SIZE = (1280, 1024)
@@ -43,23 +45,32 @@ def xorg(window_manager):
 @contextlib.contextmanager
 def mutter():
     with e2e.mutter((LAPTOP_SIZE, PROJECTOR_SIZE)) as x:
-        yield x, lambda: mutter_pull(x), False
+        # As on the Xorg desktops: the projector left, the laptop's screen primary.
+        lay_out_mutter(x, [(PROJECTOR_SIZE, 0, False), (LAPTOP_SIZE, PROJECTOR_SIZE[0], True)])
+        yield x, lambda: lay_out_mutter(x, [(LAPTOP_SIZE, 0, True)]), False
 
 
-def mutter_pull(x):
-    """Switches mutter's projector off through its display settings, as the
-    desktop's display panel would: only the laptop's monitor stays on."""
+def lay_out_mutter(x, layout):
+    """Lays mutter's monitors out side by side through its display settings,
+    as the desktop's display panel does: `layout` is [(size, left, primary)];
+    a monitor left out is switched off. Waits until Xwayland shows it."""
     call = ["gdbus", "call", "--address", x.session_bus, "--dest", "org.gnome.Mutter.DisplayConfig",
             "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method"]
     state = x.run(*call, "org.gnome.Mutter.DisplayConfig.GetCurrentState")
     serial = re.match(r"\(uint32 (\d+),", state).group(1)
-    # The laptop's connector and its current mode: the first monitor listed
-    # whose current mode is 1280 × 1024.
-    monitor = re.search(r"\(\('([^']+)', '[^']*', '[^']*', '[^']*'\), \[[^\]]*?\('([^']+)', 1280, 1024, "
-                        r"[^)]*'is-current': <true>", state)
-    connector, mode = monitor.groups()
-    config = f"[(0, 0, 1.0, uint32 0, true, [('{connector}', '{mode}', @a{{sv}} {{}})])]"
-    x.run(*call, "org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig", serial, "1", config, "{}")
+    # Each virtual monitor has one mode: its connector and mode by size.
+    modes = {(int(w), int(h)): (connector, mode) for connector, mode, w, h in
+             re.findall(r"\(\('([^']+)', '[^']*', '[^']*', '[^']*'\), \[\('([^']+)', (\d+), (\d+),", state)}
+    logical = []
+    for size, left, primary in layout:
+        connector, mode = modes[size]
+        logical.append(f"({left}, 0, 1.0, uint32 0, {str(primary).lower()}, "
+                       f"[('{connector}', '{mode}', @a{{sv}} {{}})])")
+    x.run(*call, "org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig", serial, "1",
+          f"[{', '.join(logical)}]", "{}")
+    want = sorted((left, 0, w, h) for (w, h), left, _ in layout)
+    if not e2e.wait_for(lambda: sorted(m[1:5] for m in x.monitors()) == want, SWITCH):
+        raise RuntimeError(f"mutter's monitors laid out as {want} (seen {x.monitors()})")
 
 
 DESKTOPS = [
@@ -76,7 +87,7 @@ def monitor(x, size):
     for _, mx, my, mw, mh, _ in x.monitors():
         if (mw, mh) == size:
             return (mx, my, mw, mh)
-    raise e2e.Fatal(f"no {size[0]} × {size[1]} monitor among {x.monitors()}")
+    raise RuntimeError(f"no {size[0]} × {size[1]} monitor among {x.monitors()}")
 
 
 def inside(rect, area):
@@ -170,6 +181,9 @@ def run(t, args):
             desktop(t, args, label, setup)
         except e2e.Fatal:
             pass  # reported; the other desktops still run
+        except (RuntimeError, subprocess.SubprocessError) as error:
+            # A desktop that cannot be set up fails alone.
+            t.check(False, f"{label}: {error}")
 
 
 if __name__ == "__main__":
