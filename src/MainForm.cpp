@@ -421,16 +421,19 @@ void TForm1::mnFullScreenClick()
     if (fullScreen_) {
         saved_ = geometry();
         fullScreenWay_ = platform::FullScreenWay();
-        // The screen the window is on, which may be a projector beside the laptop.
-        QScreen* screen = this->screen();
+        // The screen holding most of the window, which may be a projector
+        // beside the laptop.
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        const int index = ScreenHolding(frameGeometry(), ScreenAreas());
+        QScreen* screen = index >= 0 ? screens[index] : this->screen();
         if (fullScreenWay_ == platform::TFullScreenWay::WindowState) {
-            // The window system fills the screen and, on the way back, puts
-            // the window where it was; the native window stays the same.
+            // The window system fills the screen the window is given and, on
+            // the way back, puts it where it was; the native window stays.
             if (windowHandle() != nullptr && screen != nullptr)
                 windowHandle()->setScreen(screen);
             setWindowState(windowState() | Qt::WindowFullScreen);
-        } else {
-            FillScreen(screen != nullptr ? screen->geometry() : FullScreenArea(frameGeometry(), ScreenAreas()));
+        } else if (screen != nullptr) {
+            FillScreen(screen->geometry());
         }
         pointerHider_->SetEnabled(true);
     } else {
