@@ -383,54 +383,41 @@ void TForm1::mnFullScreenClick()
     screenSaver_.SetInhibited(fullScreen_, QStringLiteral("抽選を全画面で表示中"));
     if (fullScreen_) {
         saved_ = geometry();
-        // The screen the window is on, which may be a projector beside the
-        // laptop; asked before re-creating the window forgets it.
-        const QScreen* screen = this->screen();
-        const QRect area = screen != nullptr ? screen->geometry() : FullScreenArea(frameGeometry(), ScreenAreas());
-        Recreate(windowFlags() | Qt::FramelessWindowHint);
-        FillScreen(area);
+        fullScreenWay_ = platform::FullScreenWay();
+        // The screen holding most of the window, which may be a projector
+        // beside the laptop.
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        const int index = ScreenHolding(frameGeometry(), ScreenAreas());
+        QScreen* screen = index >= 0 ? screens[index] : this->screen();
+        if (fullScreenWay_ == platform::TFullScreenWay::WindowState) {
+            // The window system fills the screen the window is given and, on
+            // the way back, puts it where it was; the native window stays.
+            if (windowHandle() != nullptr && screen != nullptr)
+                windowHandle()->setScreen(screen);
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        } else if (screen != nullptr) {
+            FillScreen(screen->geometry());
+        }
         pointerHider_->SetEnabled(true);
     } else {
         pointerHider_->SetEnabled(false);
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-        // The native window may still carry the state when the widget has
-        // lost track of it (a move drops it on our side only); a window
-        // manager would then fill a screen with the re-created window.
-        if (windowHandle() != nullptr)
-            windowHandle()->setWindowStates(windowHandle()->windowStates() & ~Qt::WindowFullScreen);
-        Recreate(windowFlags() & ~Qt::FramelessWindowHint);
-        // The client rectangle, not the frame's: a frame that is not back yet
-        // must not shift the window. Its screen may have gone meanwhile.
-        setGeometry(KeptOnScreen(saved_, ScreenAreas()));
-        leftFullScreen_.start();
+        // Nobody else keeps the old place on bare X. Its screen may have gone meanwhile.
+        if (fullScreenWay_ == platform::TFullScreenWay::Geometry)
+            setGeometry(KeptOnScreen(saved_, ScreenAreas()));
     }
     activateWindow();
     view_->setFocus();
 }
 
-// A window manager busy with the switch may apply the full-screen state we
-// have just given up to the re-created window, and fill a screen with it.
-// Shortly after leaving full screen, such a state is taken back.
-void TForm1::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || fullScreen_ || !windowState().testFlag(Qt::WindowFullScreen)
-        || !leftFullScreen_.isValid() || leftFullScreen_.elapsed() > 3000)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (fullScreen_ || !windowState().testFlag(Qt::WindowFullScreen))
-            return;
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setGeometry(KeptOnScreen(saved_, ScreenAreas()));
-    });
-}
-
+// Only where no window manager acts on the full-screen state: there is no
+// frame either, so the window's own rectangle is the screen's.
 void TForm1::FillScreen(const QRect& area)
 {
     move(area.topLeft());
     resize(area.size());
-    // Ask the window manager to keep panels below us as well. Moving the
-    // window drops the state, so it is set last.
+    // Moving the window drops the state, so it is set last: it is what
+    // Qt and the pointer hider go by.
     setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
@@ -456,6 +443,9 @@ void TForm1::FollowScreens()
     if (screens.isEmpty())
         return;
     if (fullScreen_) {
+        // A window manager moves its full-screen windows off a screen that went.
+        if (fullScreenWay_ != platform::TFullScreenWay::Geometry)
+            return;
         const QRect area = FullScreenArea(geometry(), screens);
         if (area != geometry())
             FillScreen(area);
@@ -465,15 +455,6 @@ void TForm1::FollowScreens()
         if (kept != frame)
             move(kept.topLeft());
     }
-}
-
-// Changing the window's flags re-creates and hides it; show it again where it was.
-void TForm1::Recreate(Qt::WindowFlags flags)
-{
-    const QRect client = geometry();
-    setWindowFlags(flags);
-    setGeometry(client);
-    show();
 }
 
 void TForm1::mnAboutClick()

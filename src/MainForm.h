@@ -6,10 +6,10 @@
 #include "KeyMap.h"
 #include "platform/Bitmap.h"
 #include "platform/ScreenSaver.h"
+#include "platform/WindowManager.h"
 #include "presentation/StagedDraw.h"
 
 #include <QMainWindow>
-#include <QElapsedTimer>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -89,7 +89,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -104,7 +103,6 @@ private:
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
-    void Recreate(Qt::WindowFlags flags);
     QSize ClientSize() const;
     void WatchScreen(QScreen* screen);
     void FollowScreensLater();
@@ -134,7 +132,8 @@ private:
     // The check marks follow these; Qt's own toggling of a checked action is overridden.
     bool menuAttached_ = true;
     bool fullScreen_ = false;
-    QElapsedTimer leftFullScreen_; // since full screen was last switched off
+    // How full screen was switched on, so it is switched off the same way.
+    platform::TFullScreenWay fullScreenWay_ = platform::TFullScreenWay::WindowState;
     QRect saved_; // the window's client rectangle while full screen is on
     // Held while full screen is on; given back on the way out, too.
     platform::TScreenSaverInhibitor screenSaver_;

@@ -252,8 +252,7 @@ TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
 }
 
-// Each switch re-creates the window: a held Alt+Enter must not make the
-// projector flicker between the two modes.
+// A held Alt+Enter must not make the projector flicker between the two modes.
 TEST_F(MainFormTest, HeldFullScreenKeySwitchesOnce)
 {
     TForm1 form;

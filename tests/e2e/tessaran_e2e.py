@@ -29,11 +29,14 @@ the artifacts folder. Boxes are (left, top, right, bottom) in screen
 pixels, right and bottom exclusive.
 
 What there is:
-  servers     xvfb(w, h, extra_args) and xorg_dummy(sizes), context managers
-              yielding a Display; Display.split_monitors(sizes) lays RandR
-              monitors over an Xvfb screen; Display.monitors() lists them
+  servers     xvfb(w, h, extra_args), xorg_dummy(sizes, primary) and
+              mutter(sizes) (headless Wayland, the program on its Xwayland),
+              context managers yielding a Display;
+              Display.split_monitors(sizes) lays RandR monitors over an Xvfb
+              screen; Display.monitors() lists them
   on a server Display.run("xrandr", ...), .xrdb("Xft.dpi: 192"),
-              .window_manager() (openbox), .screen_saver() -> ("on", idle ms)
+              .window_manager(name) (openbox, xfwm4, kwin_x11), .managed(),
+              .screen_saver() -> ("on", idle ms)
   pictures    Display.shot(box) -> Shot; .wait_shot(condition, timeout, box);
               .settled(box); Shot.count(kind, box), .find(kind, box) -> Found
               (count and bounding box); kinds WHITE, PURPLE, DARK, BLUE,
@@ -46,7 +49,8 @@ What there is:
   waiting     wait_for(condition, timeout) for anything else
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
-openbox, xrandr/xset/xrdb (x11-xserver-utils) and Xorg with the dummy driver
+openbox, xfwm4 (with xfconf), kwin-x11, mutter (with xwayland), dbus,
+xrandr/xset/xrdb (x11-xserver-utils) and Xorg with the dummy driver
 (xserver-xorg-core, xserver-xorg-video-dummy) only for the helpers that use
 them.
 """
@@ -59,6 +63,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -377,15 +382,28 @@ def _libxss():
 
 
 def _kill(process, grace=3.0):
-    """Ends a process we started: SIGTERM, then SIGKILL if it lingers."""
+    """Ends a process we started: SIGTERM, then SIGKILL if it lingers.
+
+    Every process here starts a session of its own, so its whole group goes:
+    a window manager under dbus-run-session leaves no bus daemon behind.
+    """
     if process is None or process.poll() is not None:
         return
-    process.terminate()
+    _signal_group(process, signal.SIGTERM)
     try:
         process.wait(grace)
     except subprocess.TimeoutExpired:
-        process.kill()
+        _signal_group(process, signal.SIGKILL)
         process.wait()
+    # What the leader leaves running in its group goes too.
+    _signal_group(process, signal.SIGKILL)
+
+
+def _signal_group(process, number):
+    try:
+        os.killpg(process.pid, number)
+    except (ProcessLookupError, PermissionError):
+        pass
 
 
 class Display:
@@ -413,23 +431,44 @@ class Display:
         """Merges X resources, e.g. "Xft.dpi: 192", for programs started later."""
         self.run("xrdb", "-merge", input=resources)
 
-    def window_manager(self, timeout=10):
-        """Starts openbox and waits until it has taken the screen."""
-        home = os.path.join(self.work, "wm-home")
+    def window_manager(self, name="openbox", timeout=60):
+        """Starts a window manager and waits until it has taken the screen.
+
+        name: "openbox", "xfwm4" or "kwin_x11". The last two want a session
+        bus (xfwm4 for its settings in xfconf), so each gets one of its own.
+        """
+        home = os.path.join(self.work, f"{name}-home")
         os.makedirs(home, exist_ok=True)
-        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
-        log = open(os.path.join(self.work, "openbox.log"), "wb")
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
-                              stderr=subprocess.STDOUT, start_new_session=True)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        command = {
+            "openbox": ["openbox", "--sm-disable"],
+            "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+            "kwin_x11": ["dbus-run-session", "--", "kwin_x11", "--replace"],
+        }[name]
+        log = open(os.path.join(self.work, f"{name}.log"), "wb")
+        wm = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                              start_new_session=True)
+        log.close()
         self._processes.append(wm)
-
-        def running():
-            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
-            return "window id" in out
-
-        if not wait_for(running, timeout, 0.1):
-            raise RuntimeError("openbox did not start")
+        if not wait_for(lambda: self.managed() or wm.poll() is not None, timeout, 0.1) or not self.managed():
+            with open(os.path.join(self.work, f"{name}.log"), errors="replace") as f:
+                raise RuntimeError(f"{name} did not take the screen in {timeout} s: {f.read()[-800:]}")
         return wm
+
+    def managed(self):
+        """Whether a window manager runs that acts on the full-screen state:
+        its check window names itself and it lists _NET_WM_STATE_FULLSCREEN."""
+        out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        match = re.search(r"window id # (0x[0-9a-f]+)", out)
+        if not match:
+            return False
+        own = self.run("xprop", "-id", match.group(1), "_NET_SUPPORTING_WM_CHECK", check=False)
+        if match.group(1) not in own:
+            return False
+        return "_NET_WM_STATE_FULLSCREEN" in self.run("xprop", "-root", "_NET_SUPPORTED", check=False)
 
     def monitors(self):
         """[(name, x, y, width, height, primary)] as xrandr --listmonitors shows them."""
@@ -810,11 +849,11 @@ def _add_mode(display, output, width, height):
 
 
 @contextlib.contextmanager
-def xorg_dummy(sizes=((1280, 1024), (1024, 768)), timeout=30):
+def xorg_dummy(sizes=((1280, 1024), (1024, 768)), timeout=30, primary=0):
     """Xorg with the dummy video driver, one real RandR output per monitor.
 
     `sizes` are the monitors from the left, side by side at the top edge,
-    the first one primary. Unlike Xvfb's monitors these are outputs with
+    the one at index `primary` primary (output DUMMY<index>). Unlike Xvfb's monitors these are outputs with
     modes and CRTCs, as on a machine with two screens plugged in.
 
     Runs as root (CI does): Xorg then takes -config and -logfile from any
@@ -843,7 +882,7 @@ def xorg_dummy(sizes=((1280, 1024), (1024, 768)), timeout=30):
             output = f"DUMMY{index}"
             mode = _add_mode(display, output, w, h)
             command += ["--output", output, "--mode", mode, "--pos", f"{x}x0"]
-            if index == 0:
+            if index == primary:
                 command.append("--primary")
             x += w
         display.run(*command)
@@ -851,4 +890,65 @@ def xorg_dummy(sizes=((1280, 1024), (1024, 768)), timeout=30):
     finally:
         display.close()
         _kill(server)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def mutter(sizes=((1280, 1024), (1024, 768)), timeout=60):
+    """A headless Wayland session of mutter with a virtual monitor per size,
+    and the program on its Xwayland: yields that X display.
+
+    mutter lays the monitors out from the left, the first one primary. It
+    runs on a session bus and in a runtime folder of its own, names its X
+    display in its log and leaves the X authority in the runtime folder.
+    Xwayland's root window has no picture: screenshots show nothing there,
+    so cases check geometry on it. Display.session_bus is mutter's bus
+    address, for its display settings (org.gnome.Mutter.DisplayConfig).
+    """
+    work = tempfile.mkdtemp(prefix="tessaran-mutter-")
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS")}
+    env.update(HOME=work, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(work, ".config"),
+               XDG_CACHE_HOME=os.path.join(work, ".cache"),
+               XDG_DATA_HOME=os.path.join(work, ".local", "share"))
+    monitors = [arg for w, h in sizes for arg in ("--virtual-monitor", f"{w}x{h}")]
+    log_path = os.path.join(work, "mutter.log")
+    bus_file = os.path.join(work, "bus")
+    log = open(log_path, "wb")
+    # The bus address is written out first, so a case can reach mutter's own services.
+    session = subprocess.Popen(
+        ["dbus-run-session", "--", "sh", "-c", 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', bus_file,
+         "mutter", "--headless", "--wayland", *monitors],
+        env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    log.close()
+
+    def log_text():
+        with open(log_path, errors="replace") as f:
+            return f.read()
+
+    display = None
+    try:
+        def x_display():
+            if session.poll() is not None:
+                raise RuntimeError(f"mutter exited ({session.returncode}): {log_text()[-800:]}")
+            match = re.search(r"Using public X11 display (:\d+)", log_text())
+            auth = [name for name in os.listdir(runtime) if name.startswith(".mutter-Xwaylandauth.")]
+            return match and auth and (match.group(1), os.path.join(runtime, auth[0]))
+
+        found = wait_for(x_display, timeout, 0.1)
+        if not found:
+            raise RuntimeError(f"mutter named no X display in {timeout} s: {log_text()[-800:]}")
+        display = Display(found[0], work)
+        display.env["XAUTHORITY"] = found[1]
+        with open(bus_file) as f:
+            display.session_bus = f.read().strip()
+        if not wait_for(display.managed, timeout, 0.1):
+            raise RuntimeError(f"mutter's X display {found[0]} is not managed after {timeout} s")
+        yield display
+    finally:
+        if display:
+            display.close()
+        _kill(session)
         shutil.rmtree(work, ignore_errors=True)

@@ -143,7 +143,7 @@ enum class Command {
     ToggleFullScreen,
 };
 
-// Relative frequencies; the window switches re-create the window and are slow.
+// Relative frequencies; the window switches are slow.
 const std::pair<Command, int> Mix[] = {
     {Command::CallShowNextField, 140}, {Command::KeyReturn, 80}, {Command::KeyEnter, 40},  {Command::KeySpace, 80},
     {Command::HeldKey, 20},            {Command::MenuSelect, 20}, {Command::TimerStep, 320}, {Command::ResizeWindow, 40},

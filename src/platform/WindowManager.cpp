@@ -1,0 +1,122 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowManager.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace platform {
+
+namespace {
+
+// X errors of the calls made while alive are dropped: a check window
+// destroyed a moment ago answers BadWindow, which only means "no manager".
+class QuietErrors {
+public:
+    explicit QuietErrors(Display* display)
+        : display_(display),
+          previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }))
+    {
+    }
+    ~QuietErrors()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+// A property of 32-bit items, as Xlib hands them back (in longs); empty when
+// missing or of another type.
+std::vector<unsigned long> WindowProperty(Display* display, Window window, Atom property, Atom type)
+{
+    std::vector<unsigned long> items;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    int status = BadImplementation;
+    {
+        QuietErrors quiet(display);
+        status = XGetWindowProperty(
+            display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data);
+    }
+    if (status == Success && data != nullptr && actualType == type && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return items;
+}
+
+std::optional<unsigned long> CheckWindow(Display* display, Window window)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::vector<unsigned long> ids = WindowProperty(display, window, check, XA_WINDOW);
+    if (ids.empty() || ids.front() == None)
+        return std::nullopt;
+    return ids.front();
+}
+
+TRootHints ReadRootHints(Display* display)
+{
+    TRootHints hints;
+    const Window root = DefaultRootWindow(display);
+    hints.checkWindow = CheckWindow(display, root);
+    if (!hints.checkWindow)
+        return hints;
+    hints.checkWindowSelf = CheckWindow(display, *hints.checkWindow);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    std::vector<unsigned long> atoms = WindowProperty(display, root, supported, XA_ATOM);
+    if (atoms.empty())
+        return hints;
+    std::vector<char*> names(atoms.size(), nullptr);
+    std::vector<Atom> ids(atoms.begin(), atoms.end());
+    Status named = 0;
+    {
+        QuietErrors quiet(display);
+        named = XGetAtomNames(display, ids.data(), static_cast<int>(ids.size()), names.data());
+    }
+    for (char* name : names) {
+        if (name == nullptr)
+            continue;
+        if (named != 0)
+            hints.supported.emplace_back(name);
+        XFree(name);
+    }
+    return hints;
+}
+
+} // namespace
+
+TFullScreenWay ChooseFullScreenWay(const TRootHints& root)
+{
+    const bool managerAlive = root.checkWindow && root.checkWindowSelf == root.checkWindow;
+    const bool actsOnFullScreen = std::find(root.supported.begin(), root.supported.end(), "_NET_WM_STATE_FULLSCREEN")
+        != root.supported.end();
+    return managerAlive && actsOnFullScreen ? TFullScreenWay::WindowState : TFullScreenWay::Geometry;
+}
+
+TFullScreenWay FullScreenWay()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return TFullScreenWay::WindowState;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 != nullptr ? x11->display() : nullptr;
+    if (display == nullptr)
+        return TFullScreenWay::Geometry;
+    return ChooseFullScreenWay(ReadRootHints(display));
+}
+
+} // namespace platform
