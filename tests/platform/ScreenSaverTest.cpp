@@ -5,9 +5,9 @@
 #include "platform/ScreenSaver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,14 +45,13 @@ public:
     // out); events keep flowing meanwhile, so async replies get delivered.
     QStringList Wait(int count, int milliseconds = 5000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (lines_.size() < count && clock.elapsed() < milliseconds) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            process_.waitForReadyRead(10);
-            while (process_.canReadLine())
-                lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-        }
+        (void)QTest::qWaitFor(
+            [&] {
+                while (process_.canReadLine())
+                    lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+                return lines_.size() >= count;
+            },
+            milliseconds);
         QStringList seen = lines_;
         lines_.clear();
         return seen;
