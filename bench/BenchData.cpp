@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -110,6 +112,9 @@ const DataFiles& Files()
         f.Utf8 = path(QStringLiteral("entries-utf8.csv"));
         f.Tiny = path(QStringLiteral("tiny.csv"));
         f.LongField = path(QStringLiteral("long-field.csv"));
+        f.LongKanji = path(QStringLiteral("long-kanji.csv"));
+        f.LongQuoted = path(QStringLiteral("long-quoted.csv"));
+        f.ManyFields = path(QStringLiteral("many-fields.csv"));
 
         const std::string sjis = MakeEntries(BigFileLines, "Shift_JIS");
         WriteFile(f.ShiftJis, sjis.data(), sjis.size());
@@ -127,6 +132,19 @@ const DataFiles& Files()
             longLine.append(phrase.constData(), static_cast<std::size_t>(phrase.size()));
         longLine += "\r\n";
         WriteFile(f.LongField, longLine.data(), longLine.size());
+        // The same size in the other shapes that make one line heavy.
+        const auto repeated = [](std::string_view unit, std::string_view before = {}, std::string_view after = {}) {
+            std::string line(before);
+            while (line.size() + unit.size() + after.size() <= LongFieldBytes)
+                line += unit;
+            return line.append(after).append("\r\n");
+        };
+        const std::string kanji = repeated("\xE6\x8A\xBD"); // 抽
+        WriteFile(f.LongKanji, kanji.data(), kanji.size());
+        const std::string quoted = repeated(",", "\"", "\"");
+        WriteFile(f.LongQuoted, quoted.data(), quoted.size());
+        const std::string fields = repeated("a,");
+        WriteFile(f.ManyFields, fields.data(), fields.size());
 
         f.StartUpFolder = root + QStringLiteral("/startup");
         QDir().mkpath(f.StartUpFolder);

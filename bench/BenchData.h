@@ -21,6 +21,9 @@ struct DataFiles {
     std::string Utf8;       // the same entries as UTF-8
     std::string Tiny;       // one entry with four fields
     std::string LongField;  // one 10 MB line without separators
+    std::string LongKanji;  // one 10 MB field of a single UTF-8 kanji
+    std::string LongQuoted; // one 10 MB quoted field of commas
+    std::string ManyFields; // one 10 MB line of five million short fields
     QString StartUpFolder;  // holds data.csv with 10,000 entries
 };
 

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -101,9 +102,15 @@ void BM_FadeStep(benchmark::State& state)
 }
 BENCHMARK(BM_FadeStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The press that reveals a 10 MB field, and its first fade step.
-void BM_RevealLongField(benchmark::State& state)
+// The press that reveals a 10 MB line, and its first fade step: the line in
+// each of the shapes that make it heavy. A presenter would see these as the
+// window's pause on that press.
+void BM_RevealLongLine(benchmark::State& state)
 {
+    const std::string* const lines[] = {&Files().LongField, &Files().LongKanji, &Files().LongQuoted, &Files().ManyFields};
+    const char* const labels[] = {"one Shift_JIS field", "one field of kanji", "one quoted field of commas", "five million short fields"};
+    const auto shape = static_cast<std::size_t>(state.range(0));
+    state.SetLabel(labels[shape]);
     const QSize size(1920, 1080);
     auto view = ShownView(size);
     for (auto _ : state) {
@@ -112,7 +119,7 @@ void BM_RevealLongField(benchmark::State& state)
         auto rig = std::make_unique<Rig>(size, view.get());
         rig->Sequence.ClearStage();
         rig->Sequence.PresentStage();
-        rig->Session.Load(Files().LongField);
+        rig->Session.Load(*lines[shape]);
         state.ResumeTiming();
 
         if (!rig->Sequence.ShowNextField()) {
@@ -126,6 +133,6 @@ void BM_RevealLongField(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RevealLongField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevealLongLine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

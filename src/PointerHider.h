@@ -21,8 +21,6 @@ public:
     explicit PointerHider(QWidget* widget, int delay = 2000);
 
     void SetEnabled(bool enabled);
-    bool Enabled() const { return enabled_; }
-    bool Hidden() const { return hidden_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -118,20 +118,6 @@ TBitmap::TBitmap(double dpi)
 {
 }
 
-void TBitmap::SetWidth(int width)
-{
-    width = std::max(width, 0);
-    if (width != width_)
-        Reallocate(width, height_);
-}
-
-void TBitmap::SetHeight(int height)
-{
-    height = std::max(height, 0);
-    if (height != height_)
-        Reallocate(width_, height);
-}
-
 void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);

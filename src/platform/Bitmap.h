@@ -35,9 +35,6 @@ public:
     // The old picture stays at the top-left, new area in the brush colour.
     // A width or height of 0 discards the picture. Throws ResourceError when
     // the new size cannot be had; the old picture then stays.
-    void SetWidth(int width);
-    void SetHeight(int height);
-    // Width and height at once: one new picture instead of two.
     void SetSize(int width, int height);
     const QImage& Image() const { return image_; }
 

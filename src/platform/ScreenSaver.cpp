@@ -5,11 +5,14 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QVariantMap>
 
 #include <iterator>
+#include <utility>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -23,6 +26,12 @@ const QString Interface = QStringLiteral("org.freedesktop.ScreenSaver");
 // Desktops publish the interface at one path or the other, some at both.
 const QString Paths[] = {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")};
 
+// The desktop portal's idle inhibition, taken beside the screen saver's:
+// some desktops offer only the one, some only the other.
+const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+constexpr quint32 PortalIdle = 8; // beside 1 logout, 2 user switch, 4 suspend
+
 Display* XDisplay()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -31,17 +40,31 @@ Display* XDisplay()
     return x11 != nullptr ? x11->display() : nullptr;
 }
 
-QDBusPendingCallWatcher* CallInhibit(QObject* parent, int pathIndex, const QString& reason)
+QDBusMessage InhibitCall(int pathIndex, const QString& reason)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Paths[pathIndex], Interface, QStringLiteral("Inhibit"));
     call << QGuiApplication::applicationDisplayName() << reason;
-    // No activation: a screen saver that is not running need not be started for us.
+    return call;
+}
+
+QDBusMessage PortalInhibitCall(const QString& reason)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
+                                                       QStringLiteral("Inhibit"));
+    // No parent window to name: the portal takes an empty one.
+    call << QString() << PortalIdle << QVariantMap{{QStringLiteral("reason"), reason}};
+    return call;
+}
+
+// Gives an inhibition back, without waiting unless we are quitting.
+void GiveBack(QDBusMessage call, bool wait)
+{
     call.setAutoStartService(false);
-    auto* watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, TScreenSaverInhibitor::BusTimeout), parent);
-    watcher->setProperty("pathIndex", pathIndex);
-    watcher->setProperty("reason", reason);
-    return watcher;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (wait)
+        bus.call(call, QDBus::Block, TScreenSaverInhibitor::BusTimeout);
+    else
+        bus.send(call);
 }
 
 } // namespace
@@ -61,15 +84,24 @@ TScreenSaverInhibitor::~TScreenSaverInhibitor()
         haveCookie_ = false;
         UnInhibit(cookie_, cookiePath_, true);
     }
+    if (!portalRequest_.isEmpty())
+        ClosePortalRequest(std::exchange(portalRequest_, QString()), true);
     // Quitting: the event loop will not deliver the replies still on their
     // way, so wait for them here, each bounded by the call's own timeout.
     for (QDBusPendingCallWatcher* watcher : findChildren<QDBusPendingCallWatcher*>(Qt::FindDirectChildrenOnly)) {
         if (watcher->property("answered").toBool())
             continue;
-        QDBusPendingReply<quint32> reply = *watcher;
-        reply.waitForFinished();
-        if (reply.isValid())
-            UnInhibit(reply.value(), watcher->property("pathIndex").toInt(), true);
+        if (watcher->property("portal").toBool()) {
+            QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+            reply.waitForFinished();
+            if (reply.isValid())
+                ClosePortalRequest(reply.value().path(), true);
+        } else {
+            QDBusPendingReply<quint32> reply = *watcher;
+            reply.waitForFinished();
+            if (reply.isValid())
+                UnInhibit(reply.value(), watcher->property("pathIndex").toInt(), true);
+        }
     }
 }
 
@@ -80,8 +112,11 @@ void TScreenSaverInhibitor::Inhibit(const QString& reason)
     inhibited_ = true;
     SuspendX(true);
     if (QDBusConnection::sessionBus().isConnected()) {
-        pending_ = CallInhibit(this, 0, reason);
-        connect(pending_, &QDBusPendingCallWatcher::finished, this, &TScreenSaverInhibitor::OnInhibitReply);
+        pending_ = Call(InhibitCall(0, reason), &TScreenSaverInhibitor::OnInhibitReply);
+        pending_->setProperty("pathIndex", 0);
+        pending_->setProperty("reason", reason);
+        portalPending_ = Call(PortalInhibitCall(reason), &TScreenSaverInhibitor::OnPortalReply);
+        portalPending_->setProperty("portal", true);
     }
 }
 
@@ -93,10 +128,13 @@ void TScreenSaverInhibitor::Release()
     SuspendX(false);
     // An Inhibit still on its way is given back when its reply comes.
     pending_ = nullptr;
+    portalPending_ = nullptr;
     if (haveCookie_) {
         haveCookie_ = false;
         UnInhibit(cookie_, cookiePath_, false);
     }
+    if (!portalRequest_.isEmpty())
+        ClosePortalRequest(std::exchange(portalRequest_, QString()), false);
 }
 
 void TScreenSaverInhibitor::SuspendX(bool suspend)
@@ -136,8 +174,10 @@ void TScreenSaverInhibitor::OnInhibitReply(QDBusPendingCallWatcher* watcher)
                               error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
                               error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
         if (wanted && noObject && pathIndex + 1 < static_cast<int>(std::size(Paths))) {
-            pending_ = CallInhibit(this, pathIndex + 1, watcher->property("reason").toString());
-            connect(pending_, &QDBusPendingCallWatcher::finished, this, &TScreenSaverInhibitor::OnInhibitReply);
+            const QString reason = watcher->property("reason").toString();
+            pending_ = Call(InhibitCall(pathIndex + 1, reason), &TScreenSaverInhibitor::OnInhibitReply);
+            pending_->setProperty("pathIndex", pathIndex + 1);
+            pending_->setProperty("reason", reason);
         }
         return;
     }
@@ -152,16 +192,45 @@ void TScreenSaverInhibitor::OnInhibitReply(QDBusPendingCallWatcher* watcher)
     }
 }
 
+void TScreenSaverInhibitor::OnPortalReply(QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    watcher->setProperty("answered", true);
+    const bool wanted = watcher == portalPending_;
+    if (wanted)
+        portalPending_ = nullptr;
+    QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+    if (reply.isError())
+        return; // no portal, or it declined
+    if (wanted)
+        portalRequest_ = reply.value().path();
+    else
+        ClosePortalRequest(reply.value().path(), false); // released while the call was on its way
+}
+
+QDBusPendingCallWatcher* TScreenSaverInhibitor::Call(const QDBusMessage& call, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*))
+{
+    QDBusMessage message = call;
+    // No activation: a service that is not running need not be started for us.
+    message.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, BusTimeout), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, onReply);
+    return watcher;
+}
+
 void TScreenSaverInhibitor::UnInhibit(quint32 cookie, int pathIndex, bool wait)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Paths[pathIndex], Interface, QStringLiteral("UnInhibit"));
     call << cookie;
-    call.setAutoStartService(false);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (wait)
-        bus.call(call, QDBus::Block, BusTimeout);
-    else
-        bus.send(call);
+    GiveBack(call, wait);
+}
+
+// The portal holds its inhibition as long as the request object it handed
+// out lives; closing that object gives it back.
+void TScreenSaverInhibitor::ClosePortalRequest(const QString& request, bool wait)
+{
+    GiveBack(QDBusMessage::createMethodCall(PortalService, request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close")),
+             wait);
 }
 
 } // namespace platform

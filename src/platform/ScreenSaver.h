@@ -6,15 +6,18 @@
 #include <QObject>
 #include <QString>
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 namespace platform {
 
 // Keeps the display from blanking or locking while held: the X server's
-// screen saver (and with it DPMS) is suspended, and the desktop session's
-// idle inhibition is taken over D-Bus where the session offers it. Whatever
-// is missing (no X server, no extension, no bus, no service) is skipped
-// without a word. Never blocks the window waiting for the bus.
+// screen saver (and with it DPMS) is suspended, and the desktop's idle
+// inhibition is taken over D-Bus where the session offers it, from the
+// screen saver service and from the desktop portal (which GNOME, KDE and
+// others implement for every application). Whatever is missing (no X server,
+// no extension, no bus, no service) is skipped without a word. Never blocks
+// the window waiting for the bus.
 class TScreenSaverInhibitor : public QObject {
     Q_OBJECT
 
@@ -43,16 +46,21 @@ public:
 
 private:
     void SuspendX(bool suspend);
+    QDBusPendingCallWatcher* Call(const QDBusMessage& call, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*));
     void OnInhibitReply(QDBusPendingCallWatcher* watcher);
+    void OnPortalReply(QDBusPendingCallWatcher* watcher);
     void UnInhibit(quint32 cookie, int pathIndex, bool wait);
+    void ClosePortalRequest(const QString& request, bool wait);
 
     bool inhibited_ = false;
     bool xSuspended_ = false;
-    // The Inhibit call whose cookie we still want; null once released.
+    // The Inhibit calls whose answers we still want; null once released.
     QDBusPendingCallWatcher* pending_ = nullptr;
+    QDBusPendingCallWatcher* portalPending_ = nullptr;
     bool haveCookie_ = false;
     quint32 cookie_ = 0;
     int cookiePath_ = 0; // which of the object paths gave the cookie
+    QString portalRequest_; // the portal's request object while it holds; empty otherwise
 };
 
 } // namespace platform

@@ -38,8 +38,6 @@ public:
     std::string_view Take(long long index, std::size_t* line = nullptr);
     void Clear();
 
-    // Lines of the file, drawn or not.
-    std::size_t LineCount() const { return starts_.size(); }
     // Takes out the line at a 0-based position in the file; false when there
     // is no such line or it is gone already.
     bool RemoveLine(std::size_t line);

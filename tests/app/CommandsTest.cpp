@@ -151,18 +151,10 @@ namespace {
 
 class CommandsOnTheWindow : public testing::Test {
 protected:
-    CommandsOnTheWindow()
-        : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(QString::fromStdString(dir.Path("")));
-        dir.Write("data.csv", "a\nb\nc\nd\ne\nf\n");
-    }
-    ~CommandsOnTheWindow() override { QDir::setCurrent(previous_); }
+    CommandsOnTheWindow() { dir.Write("data.csv", "a\nb\nc\nd\ne\nf\n"); }
 
     TempDir dir;
-
-private:
-    QString previous_;
+    support::ScopedCurrentDir inDir{dir.Path("")};
 };
 
 QAction* Item(const QMenu* menu, const QString& caption)

@@ -33,33 +33,11 @@ using support::TempDir;
 // Runs each test in a fresh current directory and collects error boxes.
 class MainFormTest : public testing::Test {
 protected:
-    MainFormTest()
-        : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(QString::fromStdString(dir.Path("")));
-        platform::SetErrorReporter([this](const QString& text, const QString& title) {
-            errors << text;
-            titles << title;
-        });
-    }
-    ~MainFormTest() override
-    {
-        support::FailOnErrorBoxes();
-        QDir::setCurrent(previous_);
-    }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void Settle() { support::Settle(5); }
 
     TempDir dir;
-    QStringList errors;
-    QStringList titles;
-
-private:
-    QString previous_;
+    support::ScopedCurrentDir inDir{dir.Path("")};
+    support::ErrorBoxes boxes;
 };
 
 // What the window shows in its client area, painted as on the screen.
@@ -114,7 +92,7 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
     Settle();
     EXPECT_EQ(QSize(form.Stage().Width(), form.Stage().Height()), form.View()->DeviceSize());
     EXPECT_FALSE(form.View()->Shown().isNull()); // the backdrop was copied to the window
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(MainFormTest, AutoLoadWhenFirstShown)
@@ -135,12 +113,12 @@ TEST_F(MainFormTest, AutoLoadWhenFirstShown)
         TempDir here;
         QDir::setCurrent(QString::fromStdString(here.Path("")));
         c.prepare(here);
-        errors.clear();
+        boxes.Clear();
         TForm1 form;
         EXPECT_EQ(form.Pool().Entries().Count(), 0);
         form.show();
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries);
-        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(boxes.Texts(), c.errors);
     }
 }
 
@@ -163,12 +141,12 @@ TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        errors.clear();
+        boxes.Clear();
         TForm1 form;
         form.SetStartFile(c.file);
         form.show();
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries); // "data.csv" is not looked at
-        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(boxes.Texts(), c.errors);
         EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path("")).chopped(1));
     }
 }
@@ -182,8 +160,8 @@ TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
     TForm1 form;
     form.show();
     holder.Release();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("ファイル data.csv は開けません.")});
-    EXPECT_EQ(titles.value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("ファイル data.csv は開けません.")});
+    EXPECT_EQ(boxes.Titles().value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_FALSE(form.ShowNextField());
 }
@@ -234,7 +212,7 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     EXPECT_EQ(form.pos(), pos);
     EXPECT_EQ(form.size(), size);
     EXPECT_EQ(form.Pool().Entries().Count(), 3);
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
@@ -412,7 +390,7 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QMimeData> data(c.data);
         QDir::setCurrent(here);
-        errors.clear();
+        boxes.Clear();
         TForm1 form;
         form.show();
         Settle();
@@ -429,7 +407,7 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         Settle();
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries);
         EXPECT_EQ(QDir::currentPath(), c.folder);
-        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(boxes.Texts(), c.errors);
         if (c.accepted) {
             EXPECT_EQ(form.OpenDialog()->directory().absolutePath(), c.folder); // the dialog follows
         }

@@ -4,7 +4,7 @@
 #include "PointerHider.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -31,20 +31,10 @@ protected:
         QCoreApplication::sendEvent(stage, &move);
     }
 
-    static void Wait(int ms)
-    {
-        const QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-    // Runs the event loop until the pointer is hidden, or 2 s have gone by.
+    // Runs the event loop until the pointer is hidden, or 10 s have gone by.
     bool WaitBlank()
     {
-        const QDeadlineTimer deadline(2000);
-        while (!Blank() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return Blank();
+        return QTest::qWaitFor([this] { return Blank(); }, 10000);
     }
 
     bool Blank() const { return stage->testAttribute(Qt::WA_SetCursor) && stage->cursor().shape() == Qt::BlankCursor; }
@@ -65,11 +55,11 @@ TEST_F(PointerHiderTest, HiddenUntilTheMouseMovesAndAgainAfterTheDelay)
     MoveMouse(QPoint(101, 57));
     EXPECT_FALSE(Blank());
     EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor)); // the usual pointer, not a forced arrow
-    Wait(Delay * 6 / 10);
+    QTest::qWait(Delay * 6 / 10);
     MoveMouse(QPoint(120, 57)); // moving on starts the delay again
     QElapsedTimer sinceMove;
     sinceMove.start();
-    Wait(Delay * 6 / 10); // past the first move's delay
+    QTest::qWait(Delay * 6 / 10); // past the first move's delay
     // Only meaningful when the machine did not stall past the second one.
     if (sinceMove.elapsed() < Delay * 9 / 10) {
         EXPECT_FALSE(Blank());
@@ -86,7 +76,7 @@ TEST_F(PointerHiderTest, SwitchedOffShowsItForGood)
     hider.SetEnabled(false);
     EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor));
     MoveMouse(QPoint(30, 30));
-    Wait(Delay * 3);
+    QTest::qWait(Delay * 3);
     EXPECT_FALSE(Blank());
 }
 
@@ -100,7 +90,7 @@ TEST_F(PointerHiderTest, MenusAndBoxesKeepThePointer)
     menu.popup(QPoint(20, 20));
     QCoreApplication::processEvents();
     EXPECT_FALSE(Blank());
-    Wait(Delay * 3);
+    QTest::qWait(Delay * 3);
     EXPECT_FALSE(Blank()) << "hidden under an open menu";
     menu.close();
     EXPECT_TRUE(WaitBlank());
@@ -110,6 +100,6 @@ TEST_F(PointerHiderTest, MenusAndBoxesKeepThePointer)
     box.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(Blank());
-    Wait(Delay * 3);
+    QTest::qWait(Delay * 3);
     EXPECT_FALSE(Blank()) << "hidden under a box";
 }

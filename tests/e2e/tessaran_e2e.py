@@ -11,10 +11,11 @@ presses keys and reads the picture back, reporting each check as it goes.
     def run(t, args):
         with e2e.xvfb(1280, 1024) as x:
             app = x.start(args.binary, cwd=t.work_dir("run"))
-            win = app.window(name="Tessaran")
+            app.window(name="^Tessaran$")
             t.check(app.geometry() == (192, 107, 654, 565), "window placed")
             app.key("Return")
-            shot = x.wait_shot(lambda s: s.count(e2e.DARK, (192, 107, 846, 200)) > 20)
+            ok, shot = x.wait_shot(lambda s: s.count(e2e.DARK, (192, 107, 846, 200)) > 20)
+            t.check(ok, "first field drawn", shot)
             t.check(shot.count(e2e.PURPLE) > 100, "backdrop drawn")
             app.key("alt+F4")
             t.check(app.wait_exit() == 0, "quit with code 0")
@@ -36,23 +37,27 @@ What there is:
               screen; Display.monitors() lists them
   on a server Display.run("xrandr", ...), .xrdb("Xft.dpi: 192"),
               .window_manager(name) (openbox, xfwm4, kwin_x11), .managed(),
-              .screen_saver() -> ("on", idle ms)
+              .screen_saver() -> ("on", idle ms), .pointer_shown()
   pictures    Display.shot(box) -> Shot; .wait_shot(condition, timeout, box);
               .settled(box); Shot.count(kind, box), .find(kind, box) -> Found
               (count and bounding box); kinds WHITE, PURPLE, DARK, BLUE,
               FULL_BLUE, OTHER (not backdrop), colour(r, g, b);
               stage_bands(x, y, w, h) -> base and the four fields' bands
   the program Display.start(binary, args, cwd, env) -> Program; .window(name),
-              .geometry(), .wait_geometry(want), .key("alt+Return"),
+              .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
   waiting     wait_for(condition, timeout) for anything else
+  reporting   Test.check(condition, message, shot) counts a check;
+              Test.require(...) the same, ending the case when it fails;
+              Test.note(message) prints progress without counting
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
-openbox, xfwm4 (with xfconf), kwin-x11, mutter (with xwayland), dbus,
-xrandr/xset/xrdb (x11-xserver-utils) and Xorg with the dummy driver
-(xserver-xorg-core, xserver-xorg-video-dummy) only for the helpers that use
-them.
+the X libraries are reached through ctypes (libX11, and libXss and libXfixes
+for the screen saver and the pointer). openbox, xfwm4 (with xfconf),
+kwin-x11, mutter (with xwayland), dbus, xrandr/xset/xrdb
+(x11-xserver-utils) and Xorg with the dummy driver (xserver-xorg-core,
+xserver-xorg-video-dummy) only for the helpers that use them.
 """
 
 import argparse
@@ -115,7 +120,16 @@ class Test:
     def fatal(self, message, shot=None):
         """Reports a failure and ends the case."""
         self.check(False, message, shot)
-        raise Fatal(message)
+        error = Fatal(message)
+        error.reported = True
+        raise error
+
+    def require(self, condition, message, shot=None):
+        """A check the later steps depend on: ends the case when it fails."""
+        if not self.check(condition, message, shot):
+            error = Fatal(message)
+            error.reported = True
+            raise error
 
     def note(self, message):
         print(f"     {message}", flush=True)
@@ -161,8 +175,10 @@ def main(run):
         if not os.access(args.binary, os.X_OK):
             t.fatal(f"no program at {args.binary}")
         run(t, args)
-    except Fatal:
-        pass
+    except Fatal as error:
+        # Helpers raise it without a check of their own: it still fails the case.
+        if not getattr(error, "reported", False):
+            t.check(False, str(error))
     except KeyboardInterrupt:
         t.check(False, "interrupted")
     except Exception:  # a broken step is a failure, not a crash of the runner
@@ -363,6 +379,7 @@ def _libx11():
         lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         lib.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
         lib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XFree.argtypes = [ctypes.c_void_p]
         lib.XSetErrorHandler(_on_x_error)
         _xlib = lib
     return _xlib
@@ -379,6 +396,31 @@ def _libxss():
                                               ctypes.POINTER(_XScreenSaverInfo)]
         _xss = lib
     return _xss
+
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+
+_xfixes = None
+
+
+def _libxfixes():
+    global _xfixes
+    if _xfixes is None:
+        lib = ctypes.CDLL("libXfixes.so.3")
+        lib.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                             ctypes.POINTER(ctypes.c_int)]
+        lib.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                           ctypes.POINTER(ctypes.c_int)]
+        lib.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        lib.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        _xfixes = lib
+    return _xfixes
 
 
 def _kill(process, grace=3.0):
@@ -586,6 +628,27 @@ class Display:
         states = {0: "off", 1: "on", 2: "cycle", 3: "disabled"}
         return states.get(info.state, str(info.state)), info.idle
 
+    def pointer_shown(self):
+        """Whether the cursor the server shows has any pixel that is not transparent."""
+        lib = _libx11()
+        xfixes = _libxfixes()
+        dpy = self._x()
+        event, error = ctypes.c_int(), ctypes.c_int()
+        if not xfixes.XFixesQueryExtension(dpy, ctypes.byref(event), ctypes.byref(error)):
+            raise RuntimeError(f"{self.name} has no XFIXES extension")
+        # The client must say which version it speaks before asking for the cursor.
+        major, minor = ctypes.c_int(4), ctypes.c_int(0)
+        xfixes.XFixesQueryVersion(dpy, ctypes.byref(major), ctypes.byref(minor))
+        image = xfixes.XFixesGetCursorImage(dpy)
+        if not image:
+            raise RuntimeError("XFixesGetCursorImage failed")
+        try:
+            cursor = image.contents
+            # One ARGB pixel in each long.
+            return any(cursor.pixels[i] >> 24 & 0xFF for i in range(cursor.width * cursor.height))
+        finally:
+            lib.XFree(image)
+
     # Programs.
 
     def start(self, binary, args=(), cwd=None, env=None):
@@ -684,6 +747,30 @@ class Program:
 
         wait_for(reached, timeout, 0.05)
         return seen[0]
+
+    def stage(self, timeout=10):
+        """(x, y, width, height) of the stage in the window, below its menu
+        bar. Call it before the first draw: it waits for the
+        backdrop's fan, then takes the bar's bottom edge, the last row that is
+        not backdrop in a strip right of the menu titles and left of the fan,
+        or, without a visible edge, the row just below the bar's lettering.
+        Raises Fatal when it finds neither the fan nor a plausible bar."""
+        wx, wy, ww, wh = self.geometry()
+        ok, shot = self.display.wait_shot(
+            lambda s: s.count(PURPLE, (wx + ww // 2, wy + wh // 2, wx + ww, wy + wh)) > 100, timeout)
+        if not ok:
+            raise Fatal(f"no purple fan in the lower right of the window after {timeout} s")
+        edge = shot.find(OTHER, (wx + ww // 2, wy, wx + 3 * ww // 4, wy + 80))
+        if edge:
+            menu_h = edge.box[3] - wy
+        else:
+            letters = shot.find(DARK, (wx, wy, wx + ww // 2, wy + 60))
+            if not letters:
+                raise Fatal("no menu bar found at the top of the window")
+            menu_h = letters.box[3] + 3 - wy
+        if not 10 <= menu_h <= 60:
+            raise Fatal(f"menu bar height {menu_h} px is implausible")
+        return wx, wy + menu_h, ww, wh - menu_h
 
     def _aim(self):
         # Without a window manager nobody sets the focus: X gives the keys

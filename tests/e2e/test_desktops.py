@@ -124,9 +124,7 @@ def there_and_back(t, x, app, label, area, pictures):
     for round in ("", " again"):
         app.key("alt+Return")
         seen = app.wait_geometry(area, SWITCH)
-        if seen != area:
-            t.fatal(f"{label}: Alt+Enter{round} fills the monitor {area} exactly (seen {seen})")
-        t.check(True, f"{label}: Alt+Enter{round} fills the monitor {area} exactly")
+        t.require(seen == area, f"{label}: Alt+Enter{round} fills the monitor {area} exactly (seen {seen})")
         if pictures:
             ok, shot = stage_fills(x, area)
             t.check(ok, f"{label}: the stage covers that monitor", shot)

@@ -69,13 +69,13 @@ def press(x, *keys):
 
 
 class Stage:
-    """Where the stage's field 0 and field 3 show, from the window's place."""
+    """Where the stage's field 0 and field 3 show in a freshly shown window."""
 
     def __init__(self, app):
-        wx, wy, ww, wh = app.geometry()
-        # The menu bar is some 20 px high; field 0 sits below it at the left.
-        self.field0 = (wx, wy + 30, wx + ww // 3, wy + wh // 5)
-        self.field3 = (wx, wy + wh // 2, wx + ww, wy + wh)
+        _, bands = e2e.stage_bands(*app.stage())
+        left, top, right, bottom = bands[0]
+        self.field0 = (left, top, left + (right - left) // 4, bottom)
+        self.field3 = bands[3]
 
 
 def open_dialog(t, x, app, label):

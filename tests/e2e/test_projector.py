@@ -17,7 +17,6 @@ import os
 import time
 
 from PIL import ImageChops
-from Xlib import display as xlib_display
 
 import tessaran_e2e as e2e
 from tessaran_e2e import DARK, PURPLE, WHITE
@@ -64,17 +63,6 @@ def first_field(shot, rect):
     return shot.count(DARK, (x, y, x + w // 4, y + h // 6)) > 50
 
 
-def pointer_shown(x):
-    """Whether the cursor the server shows has any pixel that is not transparent."""
-    connection = xlib_display.Display(x.name)
-    try:
-        connection.xfixes_query_version()
-        image = connection.xfixes_get_cursor_image(connection.screen().root)
-        return any(pixel >> 24 for pixel in image.cursor_image)
-    finally:
-        connection.close()
-
-
 class Press:
     """Keys pressed with the pointer at a given place: without a window manager
     they go to the window under it."""
@@ -107,7 +95,7 @@ def two_monitors(t, args, x, label, pull, plug):
     seen = app.wait_geometry(PROJECTOR)
     if seen != PROJECTOR:
         t.fatal(f"{label}: Alt+Enter on the second monitor fills it, {PROJECTOR} (seen {seen})")
-    t.check(True, f"{label}: Alt+Enter on the second monitor fills it, {PROJECTOR}")
+    t.note(f"{label}: Alt+Enter on the second monitor fills it, {PROJECTOR}")
     press("Return", centre(PROJECTOR))
     _, full = x.settled()
     t.check(first_field(full, PROJECTOR), f"{label}: the drawn entry shows on the projector")
@@ -243,30 +231,30 @@ def pointer(t, args):
         window = app.geometry()
         x.run("xdotool", "mousemove", *map(str, centre(window)))
         time.sleep(2.5)
-        t.check(pointer_shown(x), "out of full screen the pointer stays over the window, still for 2.5 s")
+        t.check(x.pointer_shown(), "out of full screen the pointer stays over the window, still for 2.5 s")
 
         app.key("alt+Return")
         if app.wait_geometry(PRIMARY) != PRIMARY:
             t.fatal("full screen")
-        t.check(e2e.wait_for(lambda: not pointer_shown(x), 1), "full screen hides the pointer")
+        t.check(e2e.wait_for(lambda: not x.pointer_shown(), 1), "full screen hides the pointer")
         x.run("xdotool", "mousemove_relative", "--", "40", "30")
-        t.check(e2e.wait_for(lambda: pointer_shown(x), 1), "moving the mouse shows it")
+        t.check(e2e.wait_for(lambda: x.pointer_shown(), 1), "moving the mouse shows it")
         time.sleep(1.3)
-        t.check(pointer_shown(x), "still shown 1.3 s after the move")
-        t.check(e2e.wait_for(lambda: not pointer_shown(x), 1.5), "hidden again about 2 s after the move")
+        t.check(x.pointer_shown(), "still shown 1.3 s after the move")
+        t.check(e2e.wait_for(lambda: not x.pointer_shown(), 1.5), "hidden again about 2 s after the move")
 
         x.run("xdotool", "key", "alt+f")
-        t.check(e2e.wait_for(lambda: pointer_shown(x), 1), "a menu opened over the stage shows the pointer")
+        t.check(e2e.wait_for(lambda: x.pointer_shown(), 1), "a menu opened over the stage shows the pointer")
         time.sleep(2.5)
-        t.check(pointer_shown(x), "and keeps it while the menu is open")
+        t.check(x.pointer_shown(), "and keeps it while the menu is open")
         x.run("xdotool", "key", "Escape")
         x.run("xdotool", "key", "Escape")  # out of the menu bar as well
-        t.check(e2e.wait_for(lambda: not pointer_shown(x), 3), "menu closed: hidden again")
+        t.check(e2e.wait_for(lambda: not x.pointer_shown(), 3), "menu closed: hidden again")
 
         x.run("xdotool", "key", "alt+Return")
         seen = app.wait_geometry(window)
         t.check(seen == window, f"out of full screen (seen {seen})")
-        t.check(e2e.wait_for(lambda: pointer_shown(x), 1), "the pointer is back out of full screen")
+        t.check(e2e.wait_for(lambda: x.pointer_shown(), 1), "the pointer is back out of full screen")
 
 
 def run(t, args):

@@ -25,8 +25,7 @@ bool AllPixels(const QImage& image, const QRect& area, QRgb color)
 TBitmap RedBitmap(int width, int height)
 {
     TBitmap bitmap;
-    bitmap.SetWidth(width);
-    bitmap.SetHeight(height);
+    bitmap.SetSize(width, height);
     bitmap.BrushColor = qRgb(255, 0, 0);
     bitmap.FillRect(QRect(0, 0, width, height));
     bitmap.BrushColor = White;
@@ -38,13 +37,12 @@ TBitmap RedBitmap(int width, int height)
 TEST(Bitmap, ResizeKeepsThePictureTopLeftOnWhite)
 {
     TBitmap bitmap = RedBitmap(40, 30);
-    bitmap.SetWidth(60);
-    bitmap.SetHeight(50);
+    bitmap.SetSize(60, 50);
     EXPECT_TRUE(AllPixels(bitmap.Image(), QRect(0, 0, 40, 30), qRgb(255, 0, 0)));
     EXPECT_TRUE(AllPixels(bitmap.Image(), QRect(40, 0, 20, 50), White));
     EXPECT_TRUE(AllPixels(bitmap.Image(), QRect(0, 30, 60, 20), White));
 
-    bitmap.SetWidth(10); // shrinking cuts the picture
+    bitmap.SetSize(10, 50); // shrinking cuts the picture
     EXPECT_EQ(bitmap.Image().size(), QSize(10, 50));
     EXPECT_TRUE(AllPixels(bitmap.Image(), QRect(0, 0, 10, 30), qRgb(255, 0, 0)));
 }
@@ -52,10 +50,10 @@ TEST(Bitmap, ResizeKeepsThePictureTopLeftOnWhite)
 TEST(Bitmap, SizeZeroDiscardsThePicture)
 {
     TBitmap bitmap = RedBitmap(40, 30);
-    bitmap.SetHeight(0);
+    bitmap.SetSize(40, 0);
     EXPECT_TRUE(bitmap.Image().isNull());
     EXPECT_EQ(bitmap.Width(), 40);
-    bitmap.SetHeight(30);
+    bitmap.SetSize(40, 30);
     ASSERT_EQ(bitmap.Image().size(), QSize(40, 30));
     EXPECT_TRUE(AllPixels(bitmap.Image(), bitmap.Image().rect(), White));
 }
@@ -64,8 +62,7 @@ TEST(Bitmap, SettingTheSameSizeKeepsTheSameImage)
 {
     TBitmap bitmap = RedBitmap(40, 30);
     const qint64 key = bitmap.Image().cacheKey();
-    bitmap.SetWidth(40);
-    bitmap.SetHeight(30);
+    bitmap.SetSize(40, 30);
     EXPECT_EQ(bitmap.Image().cacheKey(), key);
 }
 
@@ -73,7 +70,7 @@ TEST(Bitmap, ImpossibleSizeKeepsTheOldPicture)
 {
     TBitmap bitmap = RedBitmap(40, 30);
     try {
-        bitmap.SetWidth(1 << 30);
+        bitmap.SetSize(1 << 30, 30);
         FAIL() << "a gigapixel-wide stage was made";
     } catch (const pool::Error& error) {
         EXPECT_STREQ(error.what(), "システム リソースが足りません");

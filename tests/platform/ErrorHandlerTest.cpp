@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessaran developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "ErrorBoxes.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 
@@ -49,11 +50,9 @@ TEST(ErrorHandler, TitleComesFromTheExecutableName)
 
 TEST(ErrorHandler, HandlerErrorsAreReportedAndTheProgramGoesOn)
 {
-    QStringList shown;
-    platform::SetErrorReporter([&](const QString& text, const QString&) { shown << text; });
+    support::ErrorBoxes boxes;
     EXPECT_FALSE(platform::RunHandler([] { throw platform::TimerError(); }));
     EXPECT_FALSE(platform::RunHandler([] { throw std::runtime_error("not ours"); }));
     EXPECT_TRUE(platform::RunHandler([] {}));
-    platform::SetErrorReporter({});
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("タイマーを取得できません."), QString()}));
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("タイマーを取得できません."), QString()}));
 }

@@ -4,22 +4,28 @@
 #include "platform/Errors.h"
 #include "platform/Timer.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 
 using platform::TTimer;
 
 namespace {
 
-// Lets at least `ms` pass while events are handled.
-void Spend(int ms)
+// The countdown left right after a fresh one of `interval` was started by
+// `start`, and the least it may be: the interval less the time taken in
+// between, however long the machine kept us waiting (and a millisecond of
+// rounding).
+template <typename Start>
+std::pair<int, int> RemainingAfter(const TTimer& timer, int interval, Start start)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    start();
+    const int remaining = timer.RemainingTime();
+    return {remaining, interval - static_cast<int>(clock.elapsed()) - 1};
 }
 
 } // namespace
@@ -29,7 +35,7 @@ TEST(Timer, SameIntervalOrEnablingAgainKeepsTheCountdown)
     TTimer timer;
     timer.SetInterval(1000);
     timer.SetEnabled(true);
-    Spend(60);
+    QTest::qWait(60);
     timer.SetInterval(1000);
     timer.SetEnabled(true);
     EXPECT_LE(timer.RemainingTime(), 950);
@@ -40,15 +46,15 @@ TEST(Timer, NewIntervalWhileEnabledRestartsTheCountdown)
     TTimer timer;
     timer.SetInterval(1000);
     timer.SetEnabled(true);
-    Spend(60);
-    timer.SetInterval(2000);
-    EXPECT_GT(timer.RemainingTime(), 1950);
+    QTest::qWait(60);
+    const auto [remaining, least] = RemainingAfter(timer, 2000, [&] { timer.SetInterval(2000); });
+    EXPECT_GE(remaining, least);
     timer.SetEnabled(false);
     EXPECT_EQ(timer.RemainingTime(), -1);
     timer.SetInterval(500); // no countdown while disabled
     EXPECT_EQ(timer.RemainingTime(), -1);
-    timer.SetEnabled(true);
-    EXPECT_GT(timer.RemainingTime(), 450);
+    const auto [fresh, leastFresh] = RemainingAfter(timer, 500, [&] { timer.SetEnabled(true); });
+    EXPECT_GE(fresh, leastFresh);
 }
 
 TEST(Timer, EventsComeUntilDisabled)
@@ -61,12 +67,9 @@ TEST(Timer, EventsComeUntilDisabled)
     };
     timer.SetInterval(5);
     timer.SetEnabled(true);
-    QElapsedTimer clock;
-    clock.start();
-    while (timer.Enabled() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, 5000));
     EXPECT_EQ(events, 3);
-    Spend(30);
+    QTest::qWait(30);
     EXPECT_EQ(events, 3);
 }
 

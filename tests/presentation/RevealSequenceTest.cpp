@@ -3,13 +3,14 @@
 
 #include "SequenceFixture.h"
 
+#include "ErrorBoxes.h"
 #include "platform/ErrorHandler.h"
 #include "pool/Errors.h"
 
 #include <QStringList>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 using presentation::FadeColor;
 using presentation::FadeSteps;
@@ -155,8 +156,7 @@ TEST_F(SequenceTest, PressDuringAFadeFinishesThePreviousFieldFirst)
 TEST_F(SequenceTest, EntriesWithoutFieldsAreSkippedWithoutAnError)
 {
     SetEntries("\n   \n\t\nwinner\n");
-    QStringList errors;
-    platform::SetErrorReporter([&](const QString& text, const QString&) { errors << text; });
+    support::ErrorBoxes boxes;
     EXPECT_TRUE(platform::RunHandler([&] { ASSERT_TRUE(sequence.ShowNextField()); }));
     EXPECT_EQ(sequence.CurrentWord().Text, "winner");
     EXPECT_EQ(sequence.Step(), 1);
@@ -165,8 +165,7 @@ TEST_F(SequenceTest, EntriesWithoutFieldsAreSkippedWithoutAnError)
 
     SetEntries("\n\n");
     EXPECT_FALSE(sequence.ShowNextField());
-    platform::SetErrorReporter({});
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(SequenceTest, EmptyPoolClearsTheStageWithoutPresenting)
@@ -201,8 +200,7 @@ TEST_F(SequenceTest, RealTimerFadesAFieldToTheEnd)
     ASSERT_TRUE(sequence.ShowNextField());
     QElapsedTimer clock;
     clock.start();
-    while (sequence.CurrentWord().Active && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sequence.CurrentWord().Active; }, 10000));
     EXPECT_FALSE(sequence.CurrentWord().Active);
     EXPECT_EQ(sequence.CurrentWord().Fade, FadeSteps);
     EXPECT_GE(clock.elapsed(), FadeSteps * 100 - 50);

@@ -3,6 +3,7 @@
 
 #include "MainForm.h"
 
+#include "ErrorBoxes.h"
 #include "TempDir.h"
 #include "platform/ErrorHandler.h"
 
@@ -25,17 +26,6 @@ namespace {
 // error boxes collected.
 class RecordWindowTest : public testing::Test {
 protected:
-    RecordWindowTest() : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(QString::fromStdString(dir.Path("")));
-        platform::SetErrorReporter([this](const QString& text, const QString&) { errors.push_back(text.toStdString()); });
-    }
-    ~RecordWindowTest() override
-    {
-        platform::SetErrorReporter([](const QString& text, const QString&) { ADD_FAILURE() << "unexpected error box: " << text.toStdString(); });
-        QDir::setCurrent(previous_);
-    }
-
     std::string Folder() const { return dir.Path("records"); }
 
     // A window recording into this test's folder.
@@ -47,10 +37,8 @@ protected:
     }
 
     TempDir dir;
-    std::vector<std::string> errors;
-
-private:
-    QString previous_;
+    support::ScopedCurrentDir inDir{dir.Path("")};
+    support::ErrorBoxes boxes;
 };
 
 // Draws until the pool is empty, one whole entry per round; returns the
@@ -160,7 +148,7 @@ TEST_F(RecordWindowTest, AnUnwritableFolderIsSaidOnceOnStandardErrorPerLoad)
         if (line.find("抽選の記録を書き込めません") != std::string::npos)
             lines.push_back(line);
     EXPECT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(errors.empty()) << "no box in front of the audience";
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << "no box in front of the audience";
 }
 
 TEST_F(RecordWindowTest, ResumeLeavesOutTheEntriesRecordedAndGoesOnInTheSameRecord)
@@ -183,7 +171,7 @@ TEST_F(RecordWindowTest, ResumeLeavesOutTheEntriesRecordedAndGoesOnInTheSameReco
     auto form = Window();
     form->ResumeAtShow = path;
     form->FormShow();
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(boxes.Texts(), QStringList());
     EXPECT_EQ(form->Pool().Entries().Count(), 7);
     EXPECT_EQ(DrawAll(*form), 7);
     const record::TRecord all = record::ReadRecord(path);
@@ -224,11 +212,11 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
         std::filesystem::remove(data + ".gone");
         c.prepare();
         const bool hasData = std::filesystem::exists(data);
-        errors.clear();
+        boxes.Clear();
         auto form = Window();
         form->ResumeAtShow = c.record;
         form->FormShow();
-        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromStdString(c.message)});
         // Then "data.csv" as without a resume, all of it, in a new record.
         EXPECT_EQ(form->Pool().Entries().Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
         if (hasData) {

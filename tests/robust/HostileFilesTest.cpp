@@ -3,7 +3,9 @@
 
 // Data files nobody should hand the program, loaded the way the Open command
 // loads them. Each ends in the state the line rules give or in the error box;
-// none may crash, hang or take entries with it.
+// none may crash, hang or take entries with it. How long they take is
+// measured by the benchmarks (tessaran-bench), not here: a busy machine must
+// not fail a test.
 
 #include "MainForm.h"
 
@@ -18,13 +20,16 @@
 #include "platform/Timer.h"
 #include "presentation/StageView.h"
 
+#include <QTest>
+#include <QTimer>
+
 #include <algorithm>
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,14 +37,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using support::SlowDown;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 using support::LockHolder;
 
@@ -54,54 +51,49 @@ protected:
     // As the Open command loads: an error becomes a box and the program goes on.
     bool Load(const std::string& path) { return platform::RunHandler([&] { form.LoadEntries(path); }); }
 
-    // One press of Enter, timed.
-    double Press()
+    void Press() { EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier)); }
+
+    // Runs the current field's fade steps by hand.
+    void FadeOut()
     {
-        const auto start = Clock::now();
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
-        return SecondsSince(start);
+        for (int fade = 0; fade <= presentation::FadeSteps && form.Timer().Enabled(); ++fade)
+            TForm1TestHook::Sequence(form).TimerTimer();
+        EXPECT_FALSE(form.Timer().Enabled());
     }
 
-    // Runs the current field's fade steps; returns the slowest in seconds.
-    double FadeOut()
+    // Lets the window's own timer fade the current field in while a
+    // zero-time timer ticks beside it. Returns the fade steps the tick saw:
+    // a reveal that kept the event loop from the window between its steps
+    // would leave some out.
+    std::set<int> FadeWhileTicking()
     {
-        double slowest = 0;
-        for (int fade = 0; fade <= presentation::FadeSteps && form.Timer().Enabled(); ++fade) {
-            const auto start = Clock::now();
-            TForm1TestHook::Sequence(form).TimerTimer();
-            slowest = std::max(slowest, SecondsSince(start));
-        }
-        EXPECT_FALSE(form.Timer().Enabled());
-        return slowest;
+        std::set<int> seen;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { seen.insert(TForm1TestHook::Sequence(form).CurrentWord().Fade); });
+        tick.start(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Timer().Enabled(); }, 60'000));
+        return seen;
     }
 
     // Presses until the pool runs dry or `presses` are done. Every press must
-    // be prompt, reveal one field or take entries, and the entries taken plus
-    // those left must always make the number loaded. Returns the slowest
-    // press or fade step in seconds.
-    double PressAndAccount(int presses, double maxSeconds)
+    // reveal one field or take entries, and the entries taken plus those left
+    // must always make the number loaded.
+    void PressAndAccount(int presses)
     {
-        double slowest = 0;
         support::PoolBooks books(presentation::ShownFields);
         books.Loaded(form.Pool().Entries().Count());
         for (int i = 0; i < presses; ++i) {
             SCOPED_TRACE(i);
             const auto before = support::PoolBooks::Of(form.Pool(), form.Step());
-            const double press = Press();
-            slowest = std::max(slowest, press);
-            EXPECT_LT(press, maxSeconds * SlowDown);
+            Press();
             const auto outcome = books.Settle(before, support::PoolBooks::Of(form.Pool(), form.Step()));
             EXPECT_EQ(outcome.Broken, "");
-            // Each fade step must be as prompt as the press.
-            const double fade = FadeOut();
-            slowest = std::max(slowest, fade);
-            EXPECT_LT(fade, maxSeconds * SlowDown);
+            FadeOut();
             EXPECT_EQ(QSize(form.Stage().Width(), form.Stage().Height()), form.View()->DeviceSize());
             if (form.Pool().Entries().Count() == 0 && outcome.Kind != support::PoolBooks::Press::Reveal)
                 break;
         }
         EXPECT_TRUE(boxes.Texts().isEmpty());
-        return slowest;
     }
 
     support::TempDir dir;
@@ -109,7 +101,7 @@ protected:
     TForm1 form;
 };
 
-TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAtOnceAsNoEntries)
+TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAsNoEntries)
 {
     const std::string path = dir.Path("zeros.csv");
     {
@@ -117,9 +109,7 @@ TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAtOnceAsNoEntries)
     }
     std::filesystem::resize_file(path, 1ull << 30);
 
-    const auto start = Clock::now();
     ASSERT_TRUE(Load(path));
-    EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
     // The bytes after the first 0x00 are neither kept nor paged in.
     EXPECT_LT(form.Pool().Entries().MemoryBytes(), 64u << 20);
@@ -161,15 +151,13 @@ TEST_F(HostileFileTest, TwoHundredMegabytesOfRandomBytesLoadAndDraw)
         SCOPED_TRACE(c.name);
         const std::string path = dir.Path("random.csv");
         const long long entries = WriteRandomFile(path, size, 20240601, c.zeroBytes);
-        const auto start = Clock::now();
         ASSERT_TRUE(Load(path));
         std::filesystem::remove(path);
-        EXPECT_LT(SecondsSince(start), 10.0 * SlowDown);
         EXPECT_EQ(form.Pool().Entries().Count(), entries);
         if (!c.zeroBytes) {
             EXPECT_GT(entries, 1'000'000);
         }
-        std::printf("%s: slowest press or fade step %.3f s\n", c.name, PressAndAccount(40, 1.0));
+        PressAndAccount(40);
     }
 }
 
@@ -184,13 +172,12 @@ TEST_F(HostileFileTest, ExecutableFileLoadsUpToItsFirstZeroByte)
     EXPECT_EQ(form.Pool().Entries().Count(), 1); // "\x7F" "ELF" and three control bytes
     ASSERT_TRUE(form.ShowNextField());
     EXPECT_EQ(form.Pool().Fields().At(0), "\x7F" "ELF");
-    PressAndAccount(10, 1.0);
+    PressAndAccount(10);
 }
 
 // Ten million empty entries: one press draws them all, finds no field to show
-// and leaves the pool empty. The press takes some 15 s here (1.5 microseconds
-// an entry); the limit only catches a hang, the time is printed to watch it.
-// A tenth of the entries under the sanitizers, which add nothing at full size.
+// and leaves the pool empty. A tenth of the entries under the sanitizers,
+// which add nothing at full size.
 TEST_F(HostileFileTest, TenMillionCarriageReturnsAreUsedUpByOnePress)
 {
     constexpr long long lines = support::UnderAsan ? 1'000'000 : 10'000'000;
@@ -199,17 +186,15 @@ TEST_F(HostileFileTest, TenMillionCarriageReturnsAreUsedUpByOnePress)
     std::filesystem::remove(path);
     ASSERT_EQ(form.Pool().Entries().Count(), lines);
 
-    const auto start = Clock::now();
     EXPECT_FALSE(form.ShowNextField());
-    const double seconds = SecondsSince(start);
-    std::printf("one press over %lld empty entries: %.2f s\n", lines, seconds);
-    EXPECT_LT(seconds, 90.0);
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_EQ(form.Step(), 0);
     EXPECT_FALSE(form.ShowNextField());
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
+// The window must keep answering while such a line fades in; how long its
+// press and fade steps take is BM_RevealLongLine's to measure.
 TEST_F(HostileFileTest, TenMegabyteLineRevealsWithoutFreezingTheWindow)
 {
     constexpr std::size_t size = 10u << 20;
@@ -220,43 +205,41 @@ TEST_F(HostileFileTest, TenMegabyteLineRevealsWithoutFreezingTheWindow)
         const char* name;
         std::string line;
         long long fields;
-        double seconds; // longest press or fade step allowed
     };
     const Case cases[] = {
-        {"one ASCII field", std::string(size, 'x'), 1, 2.0},
-        {"one field of kanji", cjk, 1, 2.0},
-        {"one quoted field of commas", "\"" + std::string(size, ',') + "\"", 1, 2.0},
-        // The draw splits every field though four are shown: 1.2 to 1.7 s
-        // here for five million of them.
+        {"one ASCII field", std::string(size, 'x'), 1},
+        {"one field of kanji", cjk, 1},
+        {"one quoted field of commas", "\"" + std::string(size, ',') + "\"", 1},
         {"five million short fields", [] {
              std::string s;
              s.reserve(size);
              while (s.size() + 2 <= size)
                  s += "a,";
              return s;
-         }(), static_cast<long long>(size / 2) + 1, 5.0},
+         }(), static_cast<long long>(size / 2) + 1},
     };
+    std::set<int> everyStep;
+    for (int fade = 0; fade < presentation::FadeSteps; ++fade)
+        everyStep.insert(fade);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.Write("long.csv", c.line + "\r\nshort\r\n");
         ASSERT_TRUE(Load(path));
         ASSERT_EQ(form.Pool().Entries().Count(), 2);
-        // Draw until the long entry comes up, fade its first field in, then
-        // reveal the rest.
-        double slowest = 0;
+        // Draw until the long entry comes up, let it fade in on the window's
+        // timer, then reveal the rest.
         while (form.Pool().Entries().Count() > 0) {
-            const double press = Press();
-            slowest = std::max(slowest, press);
-            EXPECT_LT(press, c.seconds * SlowDown);
+            Press();
             if (form.Pool().Fields().Count() == c.fields)
                 break;
             FadeOut();
         }
         ASSERT_EQ(form.Pool().Fields().Count(), c.fields);
-        const double fade = FadeOut();
-        EXPECT_LT(fade, c.seconds * SlowDown);
-        slowest = std::max({slowest, fade, PressAndAccount(6, c.seconds)});
-        std::printf("%s: slowest press or fade step %.3f s\n", c.name, slowest);
+        const std::set<int> seen = FadeWhileTicking();
+        EXPECT_TRUE(std::includes(seen.begin(), seen.end(), everyStep.begin(), everyStep.end()))
+            << "the event loop ran at " << seen.size() << " of the " << everyStep.size() << " fade steps";
+        EXPECT_EQ(TForm1TestHook::Sequence(form).CurrentWord().Fade, presentation::FadeSteps);
+        PressAndAccount(6);
     }
 }
 
@@ -320,9 +303,7 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
         SCOPED_TRACE(c.name);
         const std::string path = c.make(dir);
         boxes.Clear();
-        const auto start = Clock::now();
         EXPECT_FALSE(Load(path));
-        EXPECT_LT(SecondsSince(start), 2.0 * SlowDown);
         EXPECT_EQ(boxes.Texts(), QStringList{support::CannotOpen(path)});
         EXPECT_EQ(form.Pool().Entries().Count(), 0);
         // The entry on the stage stays, so the presenter can still finish it.
@@ -370,7 +351,7 @@ TEST_F(HostileFileTest, FileLargerThanItsReportedSizeLoadsWhole)
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(Load("/proc/self/mountinfo"));
     EXPECT_EQ(form.Pool().Entries().Count(), support::CountLines(bytes));
-    PressAndAccount(8, 1.0);
+    PressAndAccount(8);
 }
 
 } // namespace

@@ -363,8 +363,7 @@ TEST(Soak, RandomCommandsKeepThePoolsBooks)
     RecordProperty("seed", std::to_string(seed));
 
     support::TempDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir.Path("")));
+    const support::ScopedCurrentDir inDir(dir.Path(""));
     const std::vector<SoakFile> files = PrepareFiles(dir);
     {
         support::ErrorBoxes boxes;
@@ -379,7 +378,6 @@ TEST(Soak, RandomCommandsKeepThePoolsBooks)
         soak.Report();
         std::printf("soak: %.1f s (seed %llu)\n", seconds, static_cast<unsigned long long>(seed));
     }
-    QDir::setCurrent(previous);
 }
 
 } // namespace

@@ -27,4 +27,16 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const
     return path;
 }
 
+ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& path)
+    : previous_(std::filesystem::current_path())
+{
+    std::filesystem::current_path(path);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
 } // namespace support

@@ -26,4 +26,17 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a folder the current one until it goes, then goes back to the one
+// before: for tests of the window, which opens files relative to it.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::filesystem::path& path);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 } // namespace support

@@ -21,9 +21,6 @@ namespace support {
 
 constexpr bool UnderAsan = TESSARAN_UNDER_ASAN != 0;
 
-// Time limits are for the optimised build; the sanitizers slow everything down.
-constexpr double SlowDown = UnderAsan ? 4.0 : 1.0;
-
 // A whole number from the environment, or the fallback when it is unset.
 inline long long EnvCount(const char* name, long long fallback)
 {
