@@ -43,7 +43,9 @@ What there is:
               (count and bounding box); kinds WHITE, PURPLE, DARK, BLUE,
               FULL_BLUE, OTHER (not backdrop), colour(r, g, b);
               stage_bands(x, y, w, h) -> base and the four fields' bands
-  the program Display.start(binary, args, cwd, env) -> Program; .window(name),
+  the program Display.start(binary, args, cwd, env) -> Program;
+              start_on_data(t, x, binary, where, data) in a fresh folder;
+              Program.window(name),
               .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
@@ -676,6 +678,19 @@ class Display:
         if self._connection:
             _libx11().XCloseDisplay(self._connection)
             self._connection = None
+
+
+def start_on_data(t, x, binary, where, data, timeout=10):
+    """Starts the program in a fresh folder `where` whose data.csv holds
+    `data`, and waits for its window and backdrop; ends the case if none come."""
+    folder = t.work_dir(where)
+    with open(os.path.join(folder, "data.csv"), "w", encoding="utf-8", newline="") as f:
+        f.write(data)
+    app = x.start(binary, cwd=folder)
+    app.window(name="^Tessaran$")
+    ok, _ = x.wait_shot(lambda s: s.count(PURPLE) > 100, timeout)
+    t.require(ok, f"{where}: backdrop shown within {timeout} s")
+    return app
 
 
 class Program:

@@ -5,11 +5,10 @@
 B turns the stage black and B brings it back as it was; B then Enter brings
 it back without a draw; "." does the same full screen."""
 
-import os
 import time
 
 import tessaran_e2e as e2e
-from tessaran_e2e import DARK, PURPLE
+from tessaran_e2e import DARK
 
 SCREEN_W, SCREEN_H = 1280, 1024
 BLACK = e2e.colour(0, 0, 0)
@@ -23,14 +22,7 @@ def all_black(box):
 
 def run(t, args):
     with e2e.xvfb(SCREEN_W, SCREEN_H) as x:
-        folder = t.work_dir("run")
-        with open(os.path.join(folder, "data.csv"), "w", encoding="utf-8", newline="") as f:
-            f.write(DATA)
-        app = x.start(args.binary, cwd=folder)
-        app.window(name="^Tessaran$")
-        ok, _ = x.wait_shot(lambda s: s.count(PURPLE) > 100, 10)
-        if not ok:
-            t.fatal("no backdrop after 10 s")
+        app = e2e.start_on_data(t, x, args.binary, "run", DATA)
         # Without the menu bar the stage is the whole window.
         app.key("Escape")
         time.sleep(0.5)

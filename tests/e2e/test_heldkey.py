@@ -7,13 +7,12 @@ screen once per hold, and two presses 30 ms apart still reveal two fields.
 On Xvfb without a window manager, then under openbox."""
 
 import contextlib
-import os
 import subprocess
 import sys
 import time
 
 import tessaran_e2e as e2e
-from tessaran_e2e import OTHER, PURPLE
+from tessaran_e2e import OTHER
 
 SCREEN_W, SCREEN_H = 1280, 1024
 HOLDS = 10
@@ -79,14 +78,7 @@ def session(t, args, x, where):
     # Repeats start after 250 ms, 30 a second, whatever the server's defaults.
     x.run("xset", "r", "on")
     x.run("xset", "r", "rate", "250", "30")
-    folder = t.work_dir(where)
-    with open(os.path.join(folder, "data.csv"), "w", encoding="utf-8", newline="") as f:
-        f.write(DATA)
-    app = x.start(args.binary, cwd=folder)
-    app.window(name="^Tessaran$")
-    ok, _ = x.wait_shot(lambda s: s.count(PURPLE) > 100, 10)
-    if not ok:
-        t.fatal(f"{where}: no backdrop after 10 s")
+    app = e2e.start_on_data(t, x, args.binary, where, DATA)
     # Without the menu bar the stage is the whole client area. The pointer
     # stays in the window from here on: without a window manager it is what
     # gives the window the keys.
