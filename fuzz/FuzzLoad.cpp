@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -84,11 +86,37 @@ const QSize ClientSizes[] = {
     {0, 100}, {100, 0}, {240, 200}, {64, 64}, {37, 21}, {200, 40}, {40, 200}, {1, 240},
 };
 
+// A desktop's thousands of fallback fonts (the window managers the tests use
+// bring every Noto family) make each glyph the stage font lacks a search
+// through all of them, seconds a time under the sanitizers. The stage needs
+// its own font only, so fontconfig is shown that and the DejaVu fallback.
+void LimitFontsToTheStage()
+{
+    char folder[] = "/tmp/tessaran-fuzz-fonts-XXXXXX";
+    FUZZ_CHECK(::mkdtemp(folder) != nullptr);
+    const std::string config = std::string(folder) + "/fonts.conf";
+    const std::string text = std::string("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n")
+        + "  <dir>/usr/share/fonts/opentype/ipafont-mincho</dir>\n"
+        + "  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>\n"
+        + "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+        + "  <cachedir>" + folder + "/cache</cachedir>\n"
+        + "</fontconfig>\n";
+    FILE* file = std::fopen(config.c_str(), "w");
+    FUZZ_CHECK(file != nullptr);
+    FUZZ_CHECK(std::fwrite(text.data(), 1, text.size(), file) == text.size());
+    std::fclose(file);
+    ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    static std::string made = folder;
+    std::atexit([] { std::filesystem::remove_all(made); });
+}
+
 } // namespace
+
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    LimitFontsToTheStage();
     static int argc = 1;
     static char name[] = "fuzz_load";
     static char* argv[] = {name, nullptr};
