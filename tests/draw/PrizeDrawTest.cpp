@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -212,9 +213,12 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         Prepare(resumed, 5);
         resumed.Resume("");
         EXPECT_FALSE(resumed.CanVoid()) << "the draw before a resume is not on the stage";
-        EXPECT_EQ(resumed.Draws().size(), std::string(before).find('v') == std::string::npos
-                ? std::string(before).size() : std::string(before).size() - 1)
+        const std::string presses = before;
+        EXPECT_EQ(resumed.Draws().size(), static_cast<std::size_t>(std::count(presses.begin(), presses.end(), 'd')))
             << "read back, voided ones too";
+        // A winner voided after the resume as well, then the rest drawn.
+        if (resumed.Draw())
+            resumed.Void();
         while (resumed.Draw()) {
         }
         std::set<long long> lines;
