@@ -18,9 +18,15 @@ struct Mismatch {
     std::string Message;
 };
 
-std::string DrawName(std::uint64_t order)
+// "抽選 5 番は記録どおりではありません: " and why.
+std::string DrawMismatch(std::uint64_t order, const std::string& why)
 {
-    return "draw " + std::to_string(order);
+    return "抽選 " + std::to_string(order) + " 番は記録どおりではありません: " + why;
+}
+
+std::string VoidMismatch(std::uint64_t order, const std::string& why)
+{
+    return "取り消し void " + std::to_string(order) + " は記録どおりではありません: " + why;
 }
 
 class TReplay {
@@ -36,8 +42,7 @@ public:
             const std::uint64_t end = s + 1 < record_.Stretches.size() ? record_.Stretches[s + 1].AfterRows
                                                                        : record_.Rows.size();
             if (!stretch.Generator)
-                throw Mismatch{"the stretch started " + stretch.Time
-                    + " notes no generator state, so its draws cannot be replayed"};
+                throw Mismatch{"記録の " + stretch.Time + " からの抽選には乱数の状態がなく、確かめられません"};
             // As a resume does: the file afresh, every entry drawn before taken out.
             StartStretch(stretch.AfterRows);
             pool_.SetGeneratorState(*stretch.Generator);
@@ -46,14 +51,13 @@ public:
                 // A void can only follow the draw it takes back, before the next draw.
                 for (; voids < record_.Voids.size() && record_.Voids[voids].AfterRows == order; ++voids) {
                     if (record_.Voids[voids].Order != order || !prizes_.GiveBackIfAny())
-                        throw Mismatch{"void " + std::to_string(record_.Voids[voids].Order) + " does not follow: only "
-                            + DrawName(order) + ", the one drawn last, could be voided there"};
+                        throw Mismatch{VoidMismatch(record_.Voids[voids].Order,
+                            "そこで取り消せるのは直前の抽選 " + std::to_string(order) + " 番だけです")};
                 }
             }
         }
         if (voids < record_.Voids.size())
-            throw Mismatch{"void " + std::to_string(record_.Voids[voids].Order)
-                + " does not follow: nothing drawn in its stretch could be voided there"};
+            throw Mismatch{VoidMismatch(record_.Voids[voids].Order, "そこで取り消せる抽選がありません")};
     }
 
 private:
@@ -70,11 +74,10 @@ private:
         const std::string& file = record_.Prizes->File;
         try {
             list_ = pool::TPrizeList::Load(file);
-        } catch (const pool::Error&) {
-            throw Mismatch{"the prize list " + file + " cannot be read"};
+            record::CheckPrizeList(record_, &*list_);
+        } catch (const pool::Error& error) {
+            throw Mismatch{error.what()};
         }
-        if (list_->FileSize() != record_.Prizes->Size || list_->Fingerprint().Hex() != record_.Prizes->Fingerprint)
-            throw Mismatch{"the prize list " + file + " has changed since the draw"};
         prizes_.Sequence.emplace(*list_);
     }
 
@@ -84,14 +87,14 @@ private:
         try {
             pool_.Load(file);
         } catch (const pool::Error&) {
-            throw Mismatch{"the data file " + file + " cannot be read"};
+            throw Mismatch{record::DataFileMissingMessage(file)};
         }
         if (pool_.FileSize() != record_.Source.Size || pool_.Fingerprint().Hex() != record_.Source.Fingerprint)
-            throw Mismatch{"the data file " + file + " has changed since the draw"};
+            throw Mismatch{record::DataFileChangedMessage(file)};
         for (std::uint64_t i = 0; i < drawnBefore; ++i)
             if (!pool_.RemoveLine(record_.Rows[i].Line))
-                throw Mismatch{DrawName(i + 1) + " does not follow: line " + std::to_string(record_.Rows[i].Line)
-                    + " was drawn before or is not in the data file"};
+                throw Mismatch{DrawMismatch(i + 1, std::to_string(record_.Rows[i].Line)
+                    + " 行目は前に引かれているか、データファイルにありません")};
     }
 
     std::string Text(std::string_view bytes, pool::CodePage codePage) const
@@ -101,15 +104,14 @@ private:
 
     void CheckRow(const record::TRecordRow& row)
     {
-        const std::string name = DrawName(row.Order);
         if (prizes_.Sequence && prizes_.Sequence->Exhausted())
-            throw Mismatch{name + " does not follow: every prize was given before it"};
+            throw Mismatch{DrawMismatch(row.Order, "賞品はその前にすべて出ています")};
         if (!DrawShowable(pool_))
-            throw Mismatch{name + " does not follow: no entry was left to draw"};
+            throw Mismatch{DrawMismatch(row.Order, "引ける項目が残っていません")};
         const pool::TDrawnEntry& drawn = pool_.Drawn();
         if (drawn.Line != row.Line)
-            throw Mismatch{name + " does not follow: the draw gives line " + std::to_string(drawn.Line)
-                + ", the record says line " + std::to_string(row.Line)};
+            throw Mismatch{DrawMismatch(row.Order, "抽選では " + std::to_string(drawn.Line) + " 行目、記録では "
+                + std::to_string(row.Line) + " 行目です")};
         std::string prize;
         if (prizes_.Sequence) {
             const std::optional<pool::TPrizeSlot> slot = prizes_.Sequence->Take();
@@ -120,10 +122,9 @@ private:
         for (long long i = 0; same && i < count; ++i)
             same = row.Fields[static_cast<std::size_t>(i)] == Text(drawn.Fields.At(i), drawn.Encoding);
         if (!same)
-            throw Mismatch{name + " does not follow: its fields are not those of line " + std::to_string(row.Line)};
+            throw Mismatch{DrawMismatch(row.Order, "項目が " + std::to_string(row.Line) + " 行目のものと違います")};
         if (row.Prize != prize)
-            throw Mismatch{name + " does not follow: it was drawn for \"" + prize + "\", the record says \"" + row.Prize
-                + "\""};
+            throw Mismatch{DrawMismatch(row.Order, "抽選では「" + prize + "」、記録では「" + row.Prize + "」です")};
     }
 
     const record::TRecord& record_;

@@ -280,16 +280,16 @@ TEST_F(PrizeDrawTest, VerifyNamesWhatDoesNotFollow)
     const std::string line3 = std::to_string(intact.Rows[2].Line);
     const std::vector<Case> cases = {
         {"a winner put in by hand", [](record::TRecord& r) { r.Rows[2].Line = r.Rows[2].Line % 12 + 1; },
-            "draw 3 does not follow: the draw gives line " + line3},
+            "抽選 3 番は記録どおりではありません: 抽選では " + line3 + " 行目"},
         {"a name changed", [](record::TRecord& r) { r.Rows[4].Fields[2] = "someone"; },
-            "draw 5 does not follow: its fields are not those of line"},
+            "抽選 5 番は記録どおりではありません: 項目が"},
         {"a prize changed", [](record::TRecord& r) { r.Rows[0].Prize = "A"; },
-            "draw 1 does not follow: it was drawn for \"C\""},
+            "抽選 1 番は記録どおりではありません: 抽選では「C」、記録では「A」です"},
         {"a void taken out", [](record::TRecord& r) { r.Voids.erase(r.Voids.begin()); },
-            "draw 4 does not follow: it was drawn for \"B\""},
-        {"a void of an earlier draw", [](record::TRecord& r) { r.Voids[0].Order = 1; }, "void 1 does not follow"},
+            "抽選 4 番は記録どおりではありません: 抽選では「B」"},
+        {"a void of an earlier draw", [](record::TRecord& r) { r.Voids[0].Order = 1; }, "取り消し void 1 は記録どおりではありません"},
         {"a stretch without its state", [](record::TRecord& r) { r.Stretches[0].Generator.reset(); },
-            "the stretch started"},
+            "記録の "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,9 +301,9 @@ TEST_F(PrizeDrawTest, VerifyNamesWhatDoesNotFollow)
     }
 
     dir.Write("prizes.csv", "3,C\n2,B\n1,AA\n");
-    EXPECT_EQ(draw::VerifyRecordFile(path).Message, "the prize list " + prizes + " has changed since the draw");
+    EXPECT_EQ(draw::VerifyRecordFile(path).Message, "賞品リスト " + prizes + " は記録の後で変更されています");
     dir.Write("prizes.csv", Prizes);
     dir.Write("data.csv", People() + "No.13\n");
-    EXPECT_EQ(draw::VerifyRecordFile(path).Message, "the data file " + data + " has changed since the draw");
+    EXPECT_EQ(draw::VerifyRecordFile(path).Message, "データファイル " + data + " は記録の後で変更されています");
     EXPECT_FALSE(draw::VerifyRecordFile(dir.Path("none.record.csv")).Follows);
 }
