@@ -22,9 +22,15 @@ TRevealSequence::TRevealSequence(draw::TDrawSession& session, platform::TBitmap&
 {
     timer_.OnTimer = [this] { TimerTimer(); };
     // A new load shows nothing new until the next press; the stage keeps the old entry till then.
+    // A void takes the entry off the stage at once.
     loads_ = session_.Observe([this](draw::TDrawEvent event) {
         if (event == draw::TDrawEvent::Loaded) {
             step_ = NoStep;
+            emit Stepped();
+        } else if (event == draw::TDrawEvent::Voided) {
+            ClearStage();
+            step_ = NoStep;
+            PresentStage();
             emit Stepped();
         }
     });
@@ -48,21 +54,23 @@ bool TRevealSequence::DrawEntry()
 
 bool TRevealSequence::ShowNextField()
 {
-    const pool::TDrawnEntry& drawn = session_.Drawn();
-    if (step_ < ShownFields && step_ < drawn.Fields.Count()) {
+    int index = session_.NextStageField(step_);
+    if (index >= 0) {
         FinishCurrentWord();
     } else if (!DrawEntry()) {
         emit Stepped();
         return false;
+    } else {
+        index = session_.NextStageField(0);
     }
 
-    const std::string& text = drawn.Fields.At(step_);
-    const QString shown = platform::DecodeBytes(text, drawn.Encoding);
-    const FieldLayout layout = LayoutField(step_, stage_.Height());
+    const draw::TStageField field = *session_.StageField(index);
+    const QString shown = platform::DecodeBytes(field.Bytes, field.Encoding);
+    const FieldLayout layout = LayoutField(index, stage_.Height());
     stage_.SetFontSize(layout.Size);
     const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
-    ++step_;
-    currentWord_ = TWordAction(text, x, layout.Top, layout.Size, layout.Color);
+    step_ = index + 1;
+    currentWord_ = TWordAction(std::string(field.Bytes), x, layout.Top, layout.Size, layout.Color);
     currentWord_.Shown = shown;
     timer_.SetInterval(layout.Interval);
     timer_.SetEnabled(true);

@@ -47,7 +47,8 @@ public:
 signals:
     // Part of the stage changed: the stage, and the rectangle of it to show again.
     void Presented(const QImage& stage, const QRect& rect);
-    // Step() changed or the stage was cleared for a draw: a press was handled, or a file loaded.
+    // Step() changed or the stage was cleared for a draw: a press was handled,
+    // a file loaded or a draw voided.
     void Stepped();
 
 private:

@@ -45,6 +45,10 @@ constexpr TKeyBinding BlankKeys[] = {
     {Qt::Key_Period, None, Shift},
 };
 
+// A winner who is not there: the draw shown is voided. Plain Delete only, a key
+// no presenter remote sends, so a slip of the thumb cannot void anyone.
+constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
+
 } // namespace
 
 // clang-format off
@@ -58,6 +62,7 @@ const TCommandRow TCommandTable::Rows[] = {
     {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false, &TForm1::mnAboutClick},
     {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true,  nullptr},
     {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true,  &TForm1::ToggleBlank},
+    {TCommand::Void,       TMenu::None, nullptr,                   false, false, false, {},                         VoidKeys,       true,  &TForm1::VoidDraw},
 };
 // clang-format on
 
@@ -113,6 +118,8 @@ QString KeyName(int key)
         return QStringLiteral("Up");
     case Qt::Key_Period:
         return QStringLiteral(".");
+    case Qt::Key_Delete:
+        return QStringLiteral("Delete");
     default:
         break;
     }

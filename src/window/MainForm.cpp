@@ -360,6 +360,12 @@ bool TForm1::Blanked() const
     return view_->Blank();
 }
 
+// Works underneath a black stage too, which stays black.
+void TForm1::VoidDraw()
+{
+    draw_.Session().Void();
+}
+
 void TForm1::mnExitClick()
 {
     close();

@@ -71,6 +71,8 @@ public:
     // Turns the stage black, or back to what it shows underneath.
     void ToggleBlank();
     bool Blanked() const;
+    // Takes back the draw shown: its entry stays out, its prize goes to the next draw.
+    void VoidDraw();
     void FormShow();
     void FormResize();
 
