@@ -44,7 +44,9 @@ QListWidget* MakeList(QWidget* parent)
     auto* list = new QListWidget(parent);
     list->setFocusPolicy(Qt::NoFocus);
     list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Long names wrap rather than lose their ends.
     list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     return list;
 }
@@ -115,7 +117,8 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     entry->addWidget(entry_);
     entry->addWidget(fields_, 1);
     auto* results = new QVBoxLayout;
-    results->addWidget(new QLabel(QStringLiteral("賞品の残り"), this));
+    tiersTitle_ = new QLabel(QStringLiteral("賞品の残り"), this);
+    results->addWidget(tiersTitle_);
     results->addWidget(tiers_, 1);
     results->addWidget(new QLabel(QStringLiteral("当選者（新しい順）"), this));
     results->addWidget(winners_, 2);
@@ -270,7 +273,9 @@ void TConsoleWindow::Refresh()
     tiers_->clear();
     for (const TTierRow& tier : contents_.Tiers)
         new QListWidgetItem(QStringLiteral("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of), tiers_);
+    // Without a prize list the winners take the whole column.
     tiers_->setVisible(!contents_.Tiers.empty());
+    tiersTitle_->setVisible(!contents_.Tiers.empty());
 
     winners_->clear();
     for (const TWinnerRow& winner : contents_.Winners) {

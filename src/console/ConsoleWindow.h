@@ -100,6 +100,7 @@ private:
     QLabel* left_ = nullptr;
     QLabel* entry_ = nullptr;
     QListWidget* fields_ = nullptr;
+    QLabel* tiersTitle_ = nullptr;
     QListWidget* tiers_ = nullptr;
     QListWidget* winners_ = nullptr;
     QPushButton* next_ = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QTimer>
 
 namespace console {
 
@@ -21,6 +23,10 @@ TStagePreview::TStagePreview(const presentation::StageView& stage, const present
     connect(&sequence, &presentation::TRevealSequence::Presented, this,
         [this](const QImage&, const QRect& rect) { StagePresented(rect); });
     connect(&stage, &presentation::StageView::BlankChanged, this, qOverload<>(&QWidget::update));
+    catchUp_ = new QTimer(this);
+    catchUp_->setSingleShot(true);
+    catchUp_->setInterval(150);
+    connect(catchUp_, &QTimer::timeout, this, &TStagePreview::Flush);
 }
 
 QRect TStagePreview::PictureRect() const
@@ -31,7 +37,9 @@ QRect TStagePreview::PictureRect() const
 }
 
 // Only the part of the preview over the changed rectangle is painted again;
-// a fade step touches a strip of the stage.
+// a fade step touches a strip of the stage. A fade changes the same strip ten
+// times over, and the small copy needs only every other step: the one left
+// out goes with the next, or shortly after the last.
 void TStagePreview::StagePresented(const QRect& rect)
 {
     const QImage& shown = stage_.Shown();
@@ -43,22 +51,47 @@ void TStagePreview::StagePresented(const QRect& rect)
     const double sx = static_cast<double>(target.width()) / shown.width();
     const double sy = static_cast<double>(target.height()) / shown.height();
     const QRectF mapped(target.x() + rect.x() * sx, target.y() + rect.y() * sy, rect.width() * sx, rect.height() * sy);
-    update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
+    pending_ |= mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (rect != shown.rect() && !skipped_) {
+        skipped_ = true;
+        catchUp_->start();
+        return;
+    }
+    Flush();
+}
+
+void TStagePreview::Flush()
+{
+    catchUp_->stop();
+    skipped_ = false;
+    update(pending_);
+    pending_ = QRect();
 }
 
 void TStagePreview::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.fillRect(dirty, palette().window());
     const QRect target = PictureRect();
-    if (stage_.Blank() || stage_.Shown().isNull()) {
-        painter.fillRect(target.intersected(dirty), stage_.Blank() ? Qt::black : Qt::white);
+    const QRect dirty = event->rect();
+    // Around the picture only: under it every pixel is painted anyway.
+    for (const QRect& rect : QRegion(dirty).subtracted(target))
+        painter.fillRect(rect, palette().window());
+    const QRect area = dirty.intersected(target);
+    if (area.isEmpty())
+        return;
+    const QImage& shown = stage_.Shown();
+    if (stage_.Blank() || shown.isNull()) {
+        painter.fillRect(area, stage_.Blank() ? Qt::black : Qt::white);
         return;
     }
-    painter.setClipRect(dirty);
+    // Just the part of the stage under the dirty area: a fade step repaints a
+    // strip, and scaling the whole picture through a clip costs far more.
+    const double sx = static_cast<double>(shown.width()) / target.width();
+    const double sy = static_cast<double>(shown.height()) / target.height();
+    const QRectF source((area.x() - target.x()) * sx, (area.y() - target.y()) * sy, area.width() * sx,
+        area.height() * sy);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, stage_.Shown());
+    painter.drawImage(QRectF(area), shown, source);
 }
 
 } // namespace console

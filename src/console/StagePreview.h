@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRect>
 #include <QWidget>
+
+class QTimer;
 
 namespace presentation {
 class StageView;
@@ -29,8 +32,12 @@ protected:
 
 private:
     void StagePresented(const QRect& rect);
+    void Flush();
 
     const presentation::StageView& stage_;
+    QTimer* catchUp_ = nullptr;
+    QRect pending_;       // changed since the last repaint asked for
+    bool skipped_ = false; // the last step's repaint was left for later
 };
 
 } // namespace console
