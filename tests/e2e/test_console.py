@@ -15,10 +15,9 @@ closes the console and leaves the stage on the laptop's screen.
 """
 
 import os
-import subprocess
 
 import tessaran_e2e as e2e
-from test_desktops import DESKTOPS, LAPTOP_SIZE, PROJECTOR_SIZE, SWITCH, monitor, move_onto
+from test_desktops import LAPTOP_SIZE, PROJECTOR_SIZE, SWITCH, each_desktop, monitor, move_onto
 from test_projector import MENU, box, centre
 
 # One entry, so a run on another server draws the same; its fifth field is
@@ -143,21 +142,11 @@ def desktop(t, args, label, setup, want):
 
 
 def run(t, args):
-    only = os.environ.get("TESSARAN_E2E_ONLY", "")
     try:
         want = reference(t, args)
     except e2e.Fatal:
         return
-    for label, setup in DESKTOPS:
-        if only not in label:
-            continue
-        t.note(f"--- {label}")
-        try:
-            desktop(t, args, label, setup, want)
-        except e2e.Fatal:
-            pass  # reported; the other desktops still run
-        except (RuntimeError, subprocess.SubprocessError) as error:
-            t.check(False, f"{label}: {error}")
+    each_desktop(t, lambda label, setup: desktop(t, args, label, setup, want))
 
 
 if __name__ == "__main__":
