@@ -5,6 +5,10 @@
 // disk, next to the floor of appending a line of the same length and flushing
 // it. Both run in the build folder, on the disk a presenter's laptop would use.
 
+#include "BenchData.h"
+#include "draw/DrawSession.h"
+#include "draw/Verify.h"
+#include "platform/CodePage.h"
 #include "pool/EntryPool.h"
 #include "record/Record.h"
 #include "record/RecordFormat.h"
@@ -162,5 +166,42 @@ void BM_RecordDraw(benchmark::State& state)
     state.counters["row_bytes"] = static_cast<double>(rowBytes);
 }
 BENCHMARK(BM_RecordDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::string DecodedText(std::string_view bytes, pool::CodePage codePage)
+{
+    return platform::DecodeBytes(bytes, codePage).toStdString();
+}
+
+// The check of a whole evening's record: 10,000 draws with a void every
+// hundred, over the million-entry file, with the load and fingerprints of the
+// data file and prize list. Next to BM_LoadEntries, which it contains.
+void BM_VerifyRecord(benchmark::State& state)
+{
+    BenchFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/party");
+    const std::string data = folder.Path() + "/party/data.csv";
+    std::filesystem::copy_file(bench::Files().ShiftJis, data);
+    std::ofstream(folder.Path() + "/party/prizes.csv") << "6000,７等　コーヒーメーカー\n3000,６等\n1000,１等\n";
+    draw::TDrawSession session;
+    session.FieldText = DecodedText;
+    // The record's own flushes are not what is measured here: a RAM disk makes them quick.
+    session.Record().Folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder.Path();
+    session.Seed(1);
+    session.Load(data);
+    while (session.Draws().size() < 10'000 && session.Draw())
+        if (session.Draws().size() % 100 == 0)
+            session.Void();
+    const std::string record = session.Record().Path();
+    session.Record().Stop();
+    draw::TVerdict verdict;
+    for (auto _ : state)
+        verdict = draw::VerifyRecordFile(record, DecodedText);
+    std::filesystem::remove(record);
+    if (!verdict.Follows)
+        state.SkipWithError(verdict.Message.c_str());
+    state.counters["draws"] = static_cast<double>(verdict.Draws);
+    state.counters["voids"] = static_cast<double>(verdict.Voids);
+}
+BENCHMARK(BM_VerifyRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace

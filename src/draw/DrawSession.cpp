@@ -197,6 +197,7 @@ bool TDrawSession::Draw()
     slot_ = prizes_ ? prizes_->Take() : std::nullopt;
     ++order_;
     voidable_ = true;
+    voided_ = false;
     RecordDrawn(slot_);
     Announce(TDrawEvent::Drawn);
     return true;
@@ -215,6 +216,7 @@ void TDrawSession::Void()
     if (!voidable_)
         return;
     voidable_ = false;
+    voided_ = true;
     record_.AppendVoid(static_cast<std::uint64_t>(order_));
     if (prizes_)
         prizes_->GiveBack();
@@ -226,6 +228,8 @@ void TDrawSession::Void()
 
 std::optional<TStageField> TDrawSession::StageField(int index) const
 {
+    if (voided_)
+        return std::nullopt;
     const pool::TDrawnEntry& drawn = pool_.Drawn();
     // In a prize draw the prize takes the fourth place, whatever the entry holds there.
     const int own = slot_ ? ShownFields - 1 : ShownFields;

@@ -26,6 +26,9 @@ constexpr int ShownFields = 4;
 // through here to take the same entries.
 bool DrawShowable(pool::TEntryPool& pool);
 
+// How field and prize bytes are written to the record as UTF-8.
+using TFieldText = std::function<std::string(std::string_view bytes, pool::CodePage codePage)>;
+
 // What a session tells its observers.
 enum class TDrawEvent {
     Loaded, // a load or resume filled the pool; nothing is drawn yet
@@ -90,7 +93,7 @@ public:
 
     // How a field's bytes are written to the record as UTF-8; the bytes as
     // they are when unset, which suits UTF-8 files only.
-    std::function<std::string(std::string_view bytes, pool::CodePage codePage)> FieldText;
+    TFieldText FieldText;
 
     // Each call is observed until the observation returned goes away.
     [[nodiscard]] TObservation Observe(std::function<void(TDrawEvent)> observer);
@@ -130,7 +133,8 @@ public:
     void Void();
 
     // Field `index` (0-based) of what the stage shows for the entry drawn
-    // last: its own fields and, in a prize draw, the prize as the fourth.
+    // last: its own fields and, in a prize draw, the prize as the fourth;
+    // none once it is voided.
     std::optional<TStageField> StageField(int index) const;
     // The first index from `from` on with a field to show; -1 when none.
     int NextStageField(int from) const;
@@ -156,6 +160,7 @@ private:
     long long order_ = 0;   // draws in the record so far, resumed ones too
     bool refused_ = false;  // the last load's prize list was broken or changed
     bool voidable_ = false;
+    bool voided_ = false; // the entry drawn last was voided: nothing of it is shown
 };
 
 } // namespace draw

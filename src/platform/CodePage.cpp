@@ -13,7 +13,9 @@ QString DecodeBytes(std::string_view bytes, pool::CodePage codePage)
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (codePage == pool::CodePage::Utf8)
         return QString::fromUtf8(view);
-    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+    // Stateless, so one per thread serves every call; making one looks the
+    // codec up by name, which costs more than decoding a field.
+    thread_local QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
     if (!decoder.isValid())
         return QString::fromLatin1(view); // no CP932 codec in this Qt build
     return decoder.decode(view);

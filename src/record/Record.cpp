@@ -32,11 +32,6 @@ std::string NotARecordMessage(const std::string& path)
     return "ファイル " + path + " は抽選の記録ではありません";
 }
 
-std::string ChangedMessage(const std::string& dataFile)
-{
-    return "データファイル " + dataFile + " は記録の後で変更されています";
-}
-
 bool ParseNumber(const std::string& text, std::uint64_t& value)
 {
     const char* end = text.data() + text.size();
@@ -116,6 +111,11 @@ std::string NoRecordMessage()
 std::string DataFileMissingMessage(std::string_view dataFile)
 {
     return "記録にあるデータファイル " + std::string(dataFile) + " は開けません";
+}
+
+std::string DataFileChangedMessage(std::string_view dataFile)
+{
+    return "データファイル " + std::string(dataFile) + " は記録の後で変更されています";
 }
 
 std::string PrizeListMissingMessage(std::string_view prizeList)
@@ -296,7 +296,7 @@ void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record)
         same = pool.RemoveLine(record.Rows[i].Line);
     if (!same) {
         pool.Clear();
-        throw RecordError(ChangedMessage(record.Source.DataFile));
+        throw RecordError(DataFileChangedMessage(record.Source.DataFile));
     }
 }
 

@@ -106,6 +106,7 @@ void CheckPrizeList(const TRecord& record, const pool::TPrizeList* found);
 // Messages for the resume errors met outside this library.
 std::string NoRecordMessage();
 std::string DataFileMissingMessage(std::string_view dataFile);
+std::string DataFileChangedMessage(std::string_view dataFile);
 std::string PrizeListMissingMessage(std::string_view prizeList);
 
 // Appends one row per entry drawn, and one per void, to the load's record,

@@ -41,17 +41,20 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("抽選会のための抽選プログラム"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録 (省略時は最新の記録)"),
+                                 QStringLiteral("起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)"),
                                  QStringLiteral("[FILE]"));
 
     // The program's own options; a new one goes here and is handled below.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("使い方を表示して終了します"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("バージョンを表示して終了します"));
     const QCommandLineOption resume(QStringLiteral("resume"), QStringLiteral("途中で終わった抽選を記録から再開します"));
+    const QCommandLineOption verify(QStringLiteral("verify"),
+        QStringLiteral("記録の当選がすべて抽選どおりかを確かめて終了します (画面は使いません)"));
     const QCommandLineOption noRecord(QStringLiteral("no-record"), QStringLiteral("抽選の記録を残しません"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(resume);
+    parser.addOption(verify);
     parser.addOption(noRecord);
 
     for (const char* name : QtOptionsWithValue) {
@@ -102,6 +105,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     if (!files.isEmpty())
         result.FileName = files.constFirst();
     result.Resume = parser.isSet(resume);
+    result.Verify = parser.isSet(verify);
+    if (result.Resume && result.Verify)
+        return fail(QStringLiteral("--resume と --verify は同時に使えません"));
     result.Record = !parser.isSet(noRecord);
     return result;
 }

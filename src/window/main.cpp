@@ -5,11 +5,35 @@
 #include "KeyRepeat.h"
 #include "MainForm.h"
 
+#include "draw/Verify.h"
+#include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
+#include "record/Record.h"
 
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+
+namespace {
+
+// --verify: a check anyone can run on a console, so no display and no
+// application object; the decoding the window used for the record is QtCore's.
+int VerifyRecord(const std::optional<QString>& fileName)
+{
+    const std::string path =
+        fileName ? QFile::encodeName(*fileName).toStdString() : record::NewestRecord(record::RecordsFolder());
+    if (path.empty()) {
+        std::fprintf(stderr, "%s\n", record::NoRecordMessage().c_str());
+        return 1;
+    }
+    const draw::TVerdict verdict = draw::VerifyRecordFile(path, [](std::string_view bytes, pool::CodePage codePage) {
+        return platform::DecodeBytes(bytes, codePage).toStdString();
+    });
+    std::fprintf(verdict.Follows ? stdout : stderr, "%s\n", verdict.Message.c_str());
+    return verdict.Follows ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -24,6 +48,8 @@ int main(int argc, char* argv[])
         std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
         return *commandLine.ExitCode;
     }
+    if (commandLine.Verify)
+        return VerifyRecord(commandLine.FileName);
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());

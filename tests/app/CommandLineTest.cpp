@@ -92,6 +92,21 @@ TEST(CommandLineTest, ParsesTheRecordOptions)
     }
 }
 
+// --verify takes an optional record as --resume does, and not with it.
+TEST(CommandLineTest, ParsesTheVerifyOption)
+{
+    const TCommandLine newest = ParseCommandLine(Args({"--verify"}));
+    EXPECT_FALSE(newest.ExitCode);
+    EXPECT_TRUE(newest.Verify);
+    EXPECT_FALSE(newest.FileName);
+    const TCommandLine named = ParseCommandLine(Args({"--verify", "a.record.csv"}));
+    EXPECT_TRUE(named.Verify);
+    EXPECT_EQ(named.FileName, QStringLiteral("a.record.csv"));
+    EXPECT_EQ(ParseCommandLine(Args({"--verify", "--resume"})).ExitCode, 2);
+    EXPECT_EQ(ParseCommandLine(Args({"--verify", "a", "b"})).ExitCode, 2);
+    EXPECT_TRUE(ParseCommandLine(Args({"--help"})).Output.contains(QStringLiteral("--verify")));
+}
+
 // The version comes with the copyright, the licence and the lack of warranty,
 // and reaches the terminal intact in the plain C locale too.
 TEST(CommandLineTest, VersionCarriesTheLicenceNotice)

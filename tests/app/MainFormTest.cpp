@@ -414,3 +414,41 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
     }
     QDir::setCurrent(here);
 }
+
+// A prize draw in the window: a broken prize list at start is a box naming the
+// file and line and leaves nothing to draw; Delete voids the winner shown,
+// under a black stage too, which stays black and comes back as the backdrop.
+TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
+{
+    dir.Write("data.csv", "1,2,3\n4,5,6\n7,8,9\n");
+    dir.Write("prizes.csv", "2,賞品\nx,賞品\n");
+    {
+        TForm1 form;
+        form.show();
+        Settle();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("prizes.csv の 2 行目"))) << boxes.Texts()[0].toStdString();
+        boxes.Clear();
+        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+        EXPECT_EQ(form.Session().Draws().size(), 0u);
+    }
+
+    dir.Write("prizes.csv", "2,賞品\n");
+    TForm1 form;
+    form.show();
+    Settle();
+    const QImage backdrop = Shown(form);
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Delete, Qt::NoModifier)) << "nothing drawn: the key is taken, nothing happens";
+    form.ShowNextField();
+    form.ShowNextField();
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_TRUE(form.Session().Draws().back().Voided);
+    EXPECT_TRUE(form.Blanked());
+    EXPECT_TRUE(AllBlack(Shown(form)));
+    EXPECT_TRUE(form.FormKeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_EQ(Shown(form), backdrop);
+    form.ShowNextField();
+    EXPECT_EQ(form.Session().Prizes()->Given(), 1u) << "the voided prize went to the next draw";
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}

@@ -223,3 +223,48 @@ TEST_F(SequenceTest, NewDrawShowsTheWholeClearedStageWithItsFirstStep)
     sequence.TimerTimer();
     EXPECT_NE(presented.back(), stage.Image().rect()); // then only the field's cell
 }
+
+// A prize draw on the stage: a one-field entry shows its field, then the prize
+// in the fourth field's place. Delete at any step from the first field to the
+// last clears the stage to the backdrop at once, and the next press draws
+// another entry for the same prize.
+TEST_F(SequenceTest, AVoidClearsTheStageAndTheSamePrizeIsDrawnAgain)
+{
+    const support::TempDir dir;
+    const std::string data = dir.Write("data.csv", "solo\n1,2,3,own\nx\ny\nz\n");
+    dir.Write("prizes.csv", "9,Prize\n");
+    sequence.ClearStage();
+    const QImage backdrop = stage.Image().copy();
+    session.Load(data);
+
+    int steps = 0;
+    QObject::connect(&sequence, &presentation::TRevealSequence::Stepped, [&steps] { ++steps; });
+    std::vector<std::string> words;
+    for (int voidAfter = 1; voidAfter <= 4 && session.CanDraw(); ++voidAfter) {
+        SCOPED_TRACE("void after press " + std::to_string(voidAfter));
+        ASSERT_TRUE(sequence.ShowNextField());
+        words = {sequence.CurrentWord().Text};
+        FinishFade();
+        const draw::TDrawn drawn = session.Draws().back();
+        const std::vector<std::string> shown = drawn.Line == 2 ? std::vector<std::string>{"1", "2", "3", "Prize"}
+                                                               : std::vector<std::string>{drawn.Shown[0], "Prize"};
+        // Up to the last field: the press after it would draw the next entry.
+        while (words.size() < std::min<std::size_t>(voidAfter, shown.size())) {
+            ASSERT_TRUE(sequence.ShowNextField());
+            words.push_back(sequence.CurrentWord().Text);
+            FinishFade();
+        }
+        EXPECT_EQ(words, std::vector<std::string>(shown.begin(), shown.begin() + words.size()));
+        if (words.back() == "Prize") {
+            EXPECT_EQ(sequence.CurrentWord().Y, presentation::LayoutField(3, stage.Height()).Top);
+        }
+        const int before = steps;
+        session.Void();
+        EXPECT_EQ(steps, before + 1);
+        EXPECT_EQ(sequence.Step(), presentation::NoStep);
+        EXPECT_EQ(stage.Image(), backdrop);
+        EXPECT_EQ(presented.back(), stage.Image().rect());
+        EXPECT_EQ(session.Prizes()->Given(), 0u);
+    }
+    EXPECT_EQ(session.Draws().size(), 4u);
+}

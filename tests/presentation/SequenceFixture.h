@@ -10,6 +10,7 @@
 #include "EntryText.h"
 #include "PoolHook.h"
 #include "SessionHook.h"
+#include "TempDir.h"
 
 #include <QFontMetrics>
 #include <QImage>

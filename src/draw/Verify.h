@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "draw/DrawSession.h"
+#include "record/Record.h"
+
+#include <cstdint>
+#include <string>
+
+namespace draw {
+
+// What a check of a record found.
+struct TVerdict {
+    bool Follows = false;
+    // One line: the summary when every row follows, else the first row or
+    // file that does not.
+    std::string Message;
+    std::uint64_t Draws = 0;
+    std::uint64_t Voids = 0;
+};
+
+// Replays a record: loads the data file and prize list it names, checks their
+// fingerprints, draws again from the generator state noted at each stretch by
+// the program's own rule, voids where the record voids, and checks each row's
+// line, fields and prize. Proves the rows came from the draw; not that the
+// clock seed was not chosen.
+// fieldText: as the session that drew had it (the bytes as they are when unset).
+TVerdict VerifyRecord(const record::TRecord& record, const TFieldText& fieldText = {});
+// The same for a record file; one that cannot be read does not follow.
+TVerdict VerifyRecordFile(const std::string& path, const TFieldText& fieldText = {});
+
+} // namespace draw
