@@ -13,23 +13,6 @@ namespace console {
 
 namespace {
 
-// The places of the stage a press can fill, in order: the entry's own fields,
-// and in a prize draw the prize in the last place.
-struct TStagePlaces {
-    int Own = 0;        // how many of the entry's fields the stage shows
-    bool Prize = false; // the last place shows the prize
-
-    bool Has(int index) const { return index < Own || (Prize && index == draw::ShownFields - 1); }
-    // The first place from `from` on a press fills; -1 when none is left.
-    int Next(int from) const
-    {
-        for (int index = std::max(from, 0); index < draw::ShownFields; ++index)
-            if (Has(index))
-                return index;
-        return -1;
-    }
-};
-
 // The draw of the entry drawn last, while it stands: the newest of the
 // load's draws, for that line and not voided.
 const draw::TDrawn* Standing(const draw::TDrawSession& session)
@@ -76,13 +59,6 @@ QString WinnerText(const draw::TDrawn& drawn)
     return text;
 }
 
-TFieldState StateAt(const TStagePlaces& places, int index, int step)
-{
-    if (!places.Has(index))
-        return TFieldState::Never;
-    return index < step ? TFieldState::Seen : TFieldState::Pending;
-}
-
 } // namespace
 
 TConsoleContents ReadContents(const draw::TDrawSession& session, int step, bool blanked)
@@ -93,20 +69,30 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, int step, bool 
     const draw::TDrawn* standing = Standing(session);
     const bool underWay = step != presentation::NoStep && drawn.Line != 0;
 
-    TStagePlaces places;
-    places.Prize = underWay && standing != nullptr && !standing->Prize.empty();
-    places.Own = static_cast<int>(std::min<long long>(places.Prize ? draw::ShownFields - 1 : draw::ShownFields, fieldCount));
+    // The stage's places come from the session, as the stage's own reveal does.
+    const bool prize = underWay && standing != nullptr && !standing->Prize.empty();
+    const int prizePlace = draw::ShownFields - 1;
+    const auto state = [&](int place) {
+        return place < step ? TFieldState::Seen : TFieldState::Pending;
+    };
 
     if (underWay) {
         contents.Entry = QStringLiteral("%1 行目").arg(drawn.Line);
+        const auto prizeRow = [&] {
+            contents.Fields.push_back({QStringLiteral("賞品：") + PrizeText(*standing), state(prizePlace)});
+        };
         for (long long i = 0; i < fieldCount; ++i) {
-            if (places.Prize && i == draw::ShownFields - 1)
-                contents.Fields.push_back({QStringLiteral("賞品：") + PrizeText(*standing), StateAt(places, static_cast<int>(i), step)});
-            const TFieldState state = i < places.Own ? StateAt(places, static_cast<int>(i), step) : TFieldState::Never;
-            contents.Fields.push_back({platform::DecodeBytes(drawn.Fields.At(i), drawn.Encoding), state});
+            // Past the stage's places every field is the console's alone.
+            const int place = static_cast<int>(std::min<long long>(i, draw::ShownFields));
+            if (prize && place == prizePlace)
+                prizeRow(); // the prize takes the fourth field's place
+            const bool onStage = place < draw::ShownFields && !(prize && place == prizePlace)
+                && session.StageField(place).has_value();
+            contents.Fields.push_back({platform::DecodeBytes(drawn.Fields.At(i), drawn.Encoding),
+                onStage ? state(place) : TFieldState::Never});
         }
-        if (places.Prize && fieldCount < draw::ShownFields)
-            contents.Fields.push_back({QStringLiteral("賞品：") + PrizeText(*standing), StateAt(places, draw::ShownFields - 1, step)});
+        if (prize && fieldCount <= prizePlace)
+            prizeRow();
     } else if (!session.Draws().empty() && session.Draws().back().Voided) {
         contents.Entry = QStringLiteral("直前の当選を取り消しました");
     } else if (!session.Draws().empty()) {
@@ -115,10 +101,10 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, int step, bool 
         contents.Entry = QStringLiteral("まだ抽選していません");
     }
 
-    const int next = underWay ? places.Next(step) : -1;
+    const int next = underWay ? session.NextStageField(step) : -1;
     if (blanked)
         contents.Next = QStringLiteral("画面を元に戻す（抽選はしません）");
-    else if (next >= 0 && places.Prize && next == draw::ShownFields - 1)
+    else if (next >= 0 && prize && next == prizePlace)
         contents.Next = QStringLiteral("賞品を表示");
     else if (next >= 0)
         contents.Next = QStringLiteral("%1 番目の項目を表示").arg(next + 1);
