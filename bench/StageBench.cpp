@@ -4,6 +4,7 @@
 // Clearing and fading on a 4K stage, and revealing a pathological field.
 
 #include "BenchData.h"
+#include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
 #include "platform/Timer.h"
 #include "pool/EntryPool.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <memory>
 #include <string>
 
@@ -67,12 +69,23 @@ void BM_ClearStage(benchmark::State& state)
 }
 BENCHMARK(BM_ClearStage)->Unit(benchmark::kMillisecond);
 
-// One fade step of the largest field on a 4K stage, copied to the window.
-void BM_FadeStep(benchmark::State& state)
+// One fade step of the largest field on a 4K stage, copied to the window;
+// with `console`, a presenter's console follows the stage and paints its
+// copy of each step, as it would in the window's next paint.
+void FadeStep(benchmark::State& state, bool console)
 {
     const QSize size(3840, 2160);
     auto view = ShownView(size);
     Rig rig(size, view.get());
+    console::TLoadClock clock(rig.Session);
+    std::unique_ptr<console::TConsoleWindow> panel;
+    if (console) {
+        panel = std::make_unique<console::TConsoleWindow>(
+            rig.Session, rig.Sequence, *view, clock, console::TConsoleActions{});
+        panel->resize(1920, 1080);
+        panel->show();
+        QCoreApplication::processEvents();
+    }
     rig.Sequence.ClearStage();
     rig.Sequence.PresentStage();
     rig.Session.Load(Files().Tiny);
@@ -86,6 +99,8 @@ void BM_FadeStep(benchmark::State& state)
                 rig.Sequence.TimerTimer();
         }
     }
+    if (console)
+        QCoreApplication::processEvents();
     presentation::TWordAction& word = presentation::TRevealSequenceTestHook::CurrentWord(rig.Sequence);
     for (auto _ : state) {
         if (word.Fade >= presentation::FadeSteps) {
@@ -95,12 +110,26 @@ void BM_FadeStep(benchmark::State& state)
             state.ResumeTiming();
         }
         rig.Sequence.TimerTimer();
+        // Only the console's own repaint: the stage window's is left out in both.
+        if (console)
+            QCoreApplication::sendPostedEvents(panel.get(), QEvent::UpdateRequest);
     }
     const QRect cell = rig.Stage.TextOut(word.X, word.Y, word.Shown);
     state.counters["cell_px"] = static_cast<double>(cell.width()) * cell.height();
     state.counters["font_px"] = rig.Stage.Font().pixelSize();
 }
+
+void BM_FadeStep(benchmark::State& state)
+{
+    FadeStep(state, false);
+}
 BENCHMARK(BM_FadeStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FadeStepWithConsole(benchmark::State& state)
+{
+    FadeStep(state, true);
+}
+BENCHMARK(BM_FadeStepWithConsole)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The press that reveals a 10 MB line, and its first fade step: the line in
 // each of the shapes that make it heavy. A presenter would see these as the

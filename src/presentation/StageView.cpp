@@ -52,6 +52,7 @@ void StageView::SetBlank(bool blank)
         return;
     blank_ = blank;
     update();
+    emit BlankChanged(blank_);
 }
 
 void StageView::paintEvent(QPaintEvent* event)

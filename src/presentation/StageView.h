@@ -28,6 +28,9 @@ public:
 
     std::function<void()> OnResize;
 
+signals:
+    void BlankChanged(bool blank);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -60,3 +60,30 @@ TEST(ScreenPlacement, WindowOffEveryScreenComesBackAtItsSize)
         EXPECT_EQ(KeptOnScreen(c.window, c.screens), c.expected);
     }
 }
+
+// The console goes where the presenter worked before taking the window to the
+// projector, else the primary screen, never onto the stage.
+TEST(ScreenPlacement, ConsoleBesideTheStage)
+{
+    struct ConsoleCase {
+        const char* name;
+        int stage;
+        int former;
+        int count;
+        int expected;
+    };
+    const ConsoleCase cases[] = {
+        {"stage on the projector, came from the laptop", 1, 0, 2, 0},
+        {"stage on the projector, never moved", 1, -1, 2, 0},
+        {"stage on the primary: the other screen", 0, -1, 2, 1},
+        {"came from the stage's own screen", 0, 0, 2, 1},
+        {"former screen of three kept", 0, 2, 3, 2},
+        {"former screen gone", 1, 5, 2, 0},
+        {"one screen: none", 0, -1, 1, -1},
+        {"no screens", -1, -1, 0, -1},
+    };
+    for (const ConsoleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConsoleScreen(c.stage, c.former, c.count), c.expected);
+    }
+}

@@ -714,7 +714,8 @@ class Program:
     def find_window(self, name=None):
         """Id of the program's visible top-level window (by name if given), or None."""
         name = name or self.window_name
-        command = ["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)]
+        # --all: by default xdotool takes a window matching the pid or the name.
+        command = ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid)]
         if name:
             command += ["--name", name]
         ids = self.display.run(*command, check=False).split()

@@ -169,19 +169,24 @@ def desktop(t, args, label, setup):
         t.check(app.alive, f"{label}: the program is still running")
 
 
-def run(t, args):
+def each_desktop(t, case):
+    """Runs case(label, setup) on each desktop TESSARAN_E2E_ONLY leaves in."""
     only = os.environ.get("TESSARAN_E2E_ONLY", "")
     for label, setup in DESKTOPS:
         if only not in label:
             continue
         t.note(f"--- {label}")
         try:
-            desktop(t, args, label, setup)
+            case(label, setup)
         except e2e.Fatal:
             pass  # reported; the other desktops still run
         except (RuntimeError, subprocess.SubprocessError) as error:
             # A desktop that cannot be set up fails alone.
             t.check(False, f"{label}: {error}")
+
+
+def run(t, args):
+    each_desktop(t, lambda label, setup: desktop(t, args, label, setup))
 
 
 if __name__ == "__main__":

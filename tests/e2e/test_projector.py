@@ -89,7 +89,6 @@ def two_monitors(t, args, x, label, pull, plug):
     if not placed:
         t.fatal(f"{label}: window not moved onto the second monitor ({app.geometry()})")
     time.sleep(0.5)
-    before = x.shot(box(PRIMARY))
 
     press("alt+Return", centre(placed))
     seen = app.wait_geometry(PROJECTOR)
@@ -99,7 +98,10 @@ def two_monitors(t, args, x, label, pull, plug):
     press("Return", centre(PROJECTOR))
     _, full = x.settled()
     t.check(first_field(full, PROJECTOR), f"{label}: the drawn entry shows on the projector")
-    t.check(full.crop(box(PRIMARY)).same_as(before), f"{label}: the first monitor is untouched")
+    # The first monitor, where the window came from, now shows the presenter's console.
+    console = app.find_window("^Tessaran .")  # the console's title
+    t.check(console is not None and app.geometry(console) == PRIMARY,
+            f"{label}: the first monitor shows the console ({console and app.geometry(console)})")
 
     press("alt+Return", centre(PROJECTOR))
     seen = app.wait_geometry(placed)

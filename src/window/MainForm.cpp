@@ -217,6 +217,10 @@ void TForm1::showEvent(QShowEvent* event)
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
+    if (QWindow* window = windowHandle()) {
+        lastScreen_ = window->screen();
+        connect(window, &QWindow::screenChanged, this, &TForm1::ScreenChanged);
+    }
     platform::RunHandler([this] { FormShow(); });
     view_->setFocus();
 }
@@ -405,7 +409,9 @@ void TForm1::mnFullScreenClick()
             FillScreen(screen->geometry());
         }
         pointerHider_->SetEnabled(true);
+        OpenConsole(screen);
     } else {
+        CloseConsole();
         pointerHider_->SetEnabled(false);
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         // Nobody else keeps the old place on bare X. Its screen may have gone meanwhile.
@@ -448,6 +454,7 @@ void TForm1::FollowScreens()
     const QList<QRect> screens = ScreenAreas();
     if (screens.isEmpty())
         return;
+    FollowScreensWithConsole();
     if (fullScreen_) {
         // A window manager moves its full-screen windows off a screen that went.
         if (fullScreenWay_ != platform::TFullScreenWay::Geometry)
@@ -461,6 +468,63 @@ void TForm1::FollowScreens()
         if (kept != frame)
             move(kept.topLeft());
     }
+}
+
+void TForm1::ScreenChanged(QScreen* screen)
+{
+    // A full-screen stage only follows its screen; the presenter's own place is kept.
+    if (!fullScreen_ && lastScreen_ != nullptr && lastScreen_ != screen)
+        formerScreen_ = lastScreen_;
+    lastScreen_ = screen;
+}
+
+// Opened before the stage takes the focus back at the end of the switch, and
+// shown without activating, so the keys stay with the stage.
+void TForm1::OpenConsole(QScreen* stage)
+{
+    if (stage == nullptr)
+        return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = ConsoleScreen(screens.indexOf(stage), screens.indexOf(formerScreen_.data()), screens.size());
+    if (index < 0)
+        return;
+    if (console_ == nullptr) {
+        console::TConsoleActions actions;
+        actions.Key = [this](const QKeyEvent& event) { return dispatch_.KeyDown(event); };
+        actions.Next = [this] { dispatch_.Run(TCommand::Select); };
+        actions.Void = [this] { dispatch_.Run(TCommand::Void); };
+        actions.Blank = [this] { dispatch_.Run(TCommand::Blank); };
+        console_ = std::make_unique<console::TConsoleWindow>(
+            draw_.Session(), draw_.Sequence(), *view_, loadClock_, std::move(actions));
+    }
+    console_->ShowOn(screens[index], fullScreenWay_ == platform::TFullScreenWay::WindowState);
+}
+
+// Later, not now: the key or button that closes it may still be on its way
+// through the console's own handlers.
+void TForm1::CloseConsole()
+{
+    if (console_ == nullptr)
+        return;
+    console_->hide();
+    console_.release()->deleteLater();
+}
+
+// A projector pulled leaves one screen: the stage fills it and the console
+// goes. With screens to spare, a console pushed onto the stage's screen moves off it.
+void TForm1::FollowScreensWithConsole()
+{
+    if (console_ == nullptr)
+        return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!fullScreen_ || screens.size() < 2) {
+        CloseConsole();
+        return;
+    }
+    const int stage = ScreenHolding(geometry(), ScreenAreas());
+    const int shownOn = ScreenHolding(console_->geometry(), ScreenAreas());
+    if (stage >= 0 && shownOn == stage)
+        OpenConsole(screens[stage]);
 }
 
 void TForm1::mnAboutClick()

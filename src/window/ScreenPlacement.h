@@ -21,3 +21,9 @@ QRect FullScreenArea(const QRect& window, const QList<QRect>& screens);
 // `window` where it is when at least half of it shows; otherwise moved, at
 // its size, wholly onto the screen holding most of it, or the nearest.
 QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens);
+
+// Index of the screen for the presenter's console beside a full-screen stage
+// on screen `stage`: `former` (the screen the window was on before it came to
+// the stage's), else the primary, else the first other one; never the
+// stage's. -1 with fewer than two screens.
+int ConsoleScreen(int stage, int former, int screenCount);

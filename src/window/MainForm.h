@@ -4,14 +4,17 @@
 #pragma once
 
 #include "KeyMap.h"
+#include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
 #include "platform/ScreenSaver.h"
 #include "platform/WindowManager.h"
 #include "presentation/StagedDraw.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -86,6 +89,8 @@ public:
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
     QMenu* HelpMenu() const { return mnHelp_; }
+    // The presenter's console beside a full-screen stage; null when none is open.
+    console::TConsoleWindow* Console() const { return console_.get(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -110,6 +115,10 @@ private:
     void FollowScreensLater();
     void FollowScreens();
     void FillScreen(const QRect& area);
+    void ScreenChanged(QScreen* screen);
+    void OpenConsole(QScreen* stage);
+    void CloseConsole();
+    void FollowScreensWithConsole();
 
     // What the window is made of, in the order it is built; each part needs
     // only those above it:
@@ -118,6 +127,8 @@ private:
     //   view_                  shows the stage; on resize calls into the sequence
     //   menus, pointerHider_   made in the constructor's body once view_ exists
     //   screenSaver_           stands alone; held only while full screen is on
+    //   loadClock_             observes the session from the start
+    //   console_               opened and closed with full screen; reads all of the above
     presentation::TStagedDraw draw_;
     TCommandDispatch dispatch_;
     presentation::StageView* view_;
@@ -140,4 +151,10 @@ private:
     // Held while full screen is on; given back on the way out, too.
     platform::TScreenSaverInhibitor screenSaver_;
     std::optional<QString> startFile_;
+    console::TLoadClock loadClock_{draw_.Session()};
+    // The screen the window is on, and the one it was on before that: where
+    // the presenter was working before taking the window to the projector.
+    QPointer<QScreen> lastScreen_;
+    QPointer<QScreen> formerScreen_;
+    std::unique_ptr<console::TConsoleWindow> console_;
 };

@@ -82,3 +82,12 @@ QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens)
                         Clamped(window.y(), window.height(), screen.y(), screen.height())),
         window.size());
 }
+
+int ConsoleScreen(int stage, int former, int screenCount)
+{
+    if (screenCount < 2)
+        return -1;
+    if (former >= 0 && former < screenCount && former != stage)
+        return former;
+    return stage == 0 ? 1 : 0;
+}

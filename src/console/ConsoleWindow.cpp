@@ -1,0 +1,307 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "console/ConsoleWindow.h"
+
+#include "console/StagePreview.h"
+#include "presentation/RevealSequence.h"
+#include "presentation/StageView.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace console {
+
+namespace {
+
+const QColor SeenColor(0, 0, 0);
+const QColor PendingColor(200, 40, 0);  // the presenter reads it before the audience does
+const QColor NeverColor(90, 90, 140);
+const QColor VoidedColor(150, 150, 150);
+
+QString Duration(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Lists and buttons take no focus: the keys must all reach the window, which
+// passes them to the stage's dispatch (Space and Page Down draw there).
+QListWidget* MakeList(QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Long names wrap rather than lose their ends.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    return list;
+}
+
+QPushButton* MakeButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TLoadClock::TLoadClock(draw::TDrawSession& session)
+{
+    loads_ = session.Observe([this](draw::TDrawEvent event) {
+        if (event == draw::TDrawEvent::Loaded)
+            since_.start();
+    });
+}
+
+std::optional<qint64> TLoadClock::SecondsSinceLoad() const
+{
+    if (!since_.isValid())
+        return std::nullopt;
+    return since_.elapsed() / 1000;
+}
+
+TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
+    const presentation::StageView& stage, const TLoadClock& clock, TConsoleActions actions)
+    : session_(session), sequence_(sequence), stage_(stage), clock_(clock), actions_(std::move(actions))
+{
+    setWindowTitle(QStringLiteral("Tessaran 司会者画面"));
+    // The stage keeps the keyboard when this opens; keys pressed here reach it anyway.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // The program ends with the stage's window, whether or not this is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+
+    preview_ = new TStagePreview(stage, sequence, this);
+    time_ = MakeLabel(this);
+    nextLabel_ = MakeLabel(this);
+    left_ = MakeLabel(this);
+    entry_ = MakeLabel(this);
+    fields_ = MakeList(this);
+    tiers_ = MakeList(this);
+    winners_ = MakeList(this);
+    next_ = MakeButton(QStringLiteral("抽選／次へ（Enter）"), this);
+    void_ = MakeButton(QStringLiteral("取り消し（Delete）"), this);
+    blank_ = MakeButton(QStringLiteral("画面を黒く（B）"), this);
+
+    auto* status = new QVBoxLayout;
+    status->addWidget(time_);
+    status->addWidget(left_);
+    status->addWidget(new QLabel(QStringLiteral("次の操作"), this));
+    status->addWidget(nextLabel_);
+    status->addStretch(1);
+    auto* entry = new QVBoxLayout;
+    entry->addWidget(entry_);
+    entry->addWidget(fields_, 1);
+    auto* results = new QVBoxLayout;
+    tiersTitle_ = new QLabel(QStringLiteral("賞品の残り"), this);
+    results->addWidget(tiersTitle_);
+    results->addWidget(tiers_, 1);
+    results->addWidget(new QLabel(QStringLiteral("当選者（新しい順）"), this));
+    results->addWidget(winners_, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(next_, 2);
+    buttons->addWidget(void_, 1);
+    buttons->addWidget(blank_, 1);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(preview_, 0, 0);
+    grid->addLayout(status, 0, 1);
+    grid->addLayout(entry, 1, 0);
+    grid->addLayout(results, 1, 1);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setRowStretch(0, 4);
+    grid->setRowStretch(1, 5);
+
+    connect(next_, &QPushButton::clicked, this, [this] { if (actions_.Next) actions_.Next(); });
+    connect(void_, &QPushButton::clicked, this, &TConsoleWindow::ConfirmVoid);
+    connect(blank_, &QPushButton::clicked, this, [this] { if (actions_.Blank) actions_.Blank(); });
+    // Every press, load and void ends in one Stepped; blanking is the stage window's own.
+    connect(&sequence, &presentation::TRevealSequence::Stepped, this, &TConsoleWindow::Refresh);
+    connect(&stage, &presentation::StageView::BlankChanged, this, &TConsoleWindow::Refresh);
+    ticker_ = new QTimer(this);
+    ticker_->setInterval(1000);
+    connect(ticker_, &QTimer::timeout, this, &TConsoleWindow::RefreshClock);
+
+    SetSizes(720);
+    Refresh();
+    RefreshClock();
+}
+
+TConsoleWindow::~TConsoleWindow() = default;
+
+// Sized to be read standing a step back from the laptop.
+void TConsoleWindow::SetSizes(int screenHeight)
+{
+    const int base = std::max(14, screenHeight / 40);
+    QFont font = this->font();
+    font.setPixelSize(base);
+    setFont(font);
+    QFont big = font;
+    big.setPixelSize(base * 3 / 2);
+    big.setBold(true);
+    nextLabel_->setFont(big);
+    entry_->setFont(big);
+    QFont fields = font;
+    fields.setPixelSize(base * 3 / 2);
+    fields_->setFont(fields);
+    QFont buttons = font;
+    buttons.setPixelSize(base * 5 / 4);
+    for (QPushButton* button : {next_, void_, blank_}) {
+        button->setFont(buttons);
+        button->setMinimumHeight(base * 3);
+    }
+}
+
+void TConsoleWindow::ShowOn(QScreen* screen, bool byWindowState)
+{
+    if (screen == nullptr)
+        return;
+    SetSizes(screen->geometry().height());
+    // Out of full screen first: a move would be refused, or drop the state, while in it.
+    if (isVisible())
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    // On the screen before it is shown, so a window manager full-screens it there.
+    setGeometry(screen->geometry());
+    winId();
+    windowHandle()->setScreen(screen);
+    // Moving drops the full-screen state, so it is set last.
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    if (!byWindowState) {
+        // Nobody acts on the state: no frame, and the window is the screen.
+        setGeometry(screen->geometry());
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+    show();
+}
+
+// The clock runs only while shown: a console closed is left to be deleted later.
+void TConsoleWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RefreshClock();
+    ticker_->start();
+}
+
+void TConsoleWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    ticker_->stop();
+}
+
+void TConsoleWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (actions_.Key && actions_.Key(*event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TConsoleWindow::ConfirmVoid()
+{
+    if (!contents_.CanVoid)
+        return;
+    // Not a child: leaving full screen meanwhile closes this window, which
+    // must not take the open box with it.
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+        QStringLiteral("最後に引いた当選者を取り消しますか？\n%1")
+            .arg(contents_.Winners.empty() ? QString() : contents_.Winners.front().Text),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setFont(font());
+    // A stray draw key from a remote must not confirm it.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    // Over this window, never on the audience's screen.
+    box.adjustSize();
+    box.move(geometry().center() - QPoint(box.width() / 2, box.height() / 2));
+    const QPointer<TConsoleWindow> self(this);
+    const int answer = box.exec();
+    if (self != nullptr && answer == QMessageBox::Yes && actions_.Void)
+        actions_.Void();
+}
+
+void TConsoleWindow::Refresh()
+{
+    contents_ = ReadContents(session_, sequence_.Step(), stage_.Blank());
+
+    entry_->setText(QStringLiteral("最後に引いた当選者：%1").arg(contents_.Entry));
+    fields_->clear();
+    for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
+        const TFieldRow& row = contents_.Fields[i];
+        QString text = QStringLiteral("%1  %2").arg(i + 1).arg(row.Text);
+        QColor color = SeenColor;
+        if (row.State == TFieldState::Pending) {
+            text += QStringLiteral("　（未表示）");
+            color = PendingColor;
+        } else if (row.State == TFieldState::Never) {
+            text += QStringLiteral("　（画面に出ません）");
+            color = NeverColor;
+        }
+        auto* item = new QListWidgetItem(text, fields_);
+        item->setForeground(color);
+    }
+
+    nextLabel_->setText(contents_.Next);
+    left_->setText(contents_.Left);
+
+    tiers_->clear();
+    for (const TTierRow& tier : contents_.Tiers)
+        new QListWidgetItem(QStringLiteral("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of), tiers_);
+    // Without a prize list the winners take the whole column.
+    tiers_->setVisible(!contents_.Tiers.empty());
+    tiersTitle_->setVisible(!contents_.Tiers.empty());
+
+    winners_->clear();
+    for (const TWinnerRow& winner : contents_.Winners) {
+        auto* item = new QListWidgetItem(winner.Text, winners_);
+        if (winner.Voided) {
+            QFont font = winners_->font();
+            font.setStrikeOut(true);
+            item->setFont(font);
+            item->setForeground(VoidedColor);
+        }
+    }
+
+    void_->setEnabled(contents_.CanVoid);
+    blank_->setText(stage_.Blank() ? QStringLiteral("画面を戻す（B）") : QStringLiteral("画面を黒く（B）"));
+}
+
+void TConsoleWindow::RefreshClock()
+{
+    time_->setText(ClockText());
+}
+
+QString TConsoleWindow::ClockText() const
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+    const std::optional<qint64> since = clock_.SecondsSinceLoad();
+    return QStringLiteral("時刻 %1　　読み込みから %2").arg(now, since ? Duration(*since) : QStringLiteral("—"));
+}
+
+} // namespace console

@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "console/ConsoleContents.h"
+#include "draw/DrawSession.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScreen;
+class QTimer;
+
+namespace presentation {
+class StageView;
+class TRevealSequence;
+}
+
+namespace console {
+
+class TStagePreview;
+
+// When the session last loaded or resumed a draw. Kept by the main window
+// from the start, so a console opened later still knows.
+class TLoadClock {
+public:
+    explicit TLoadClock(draw::TDrawSession& session);
+    // Whole seconds since then; none before the first load.
+    std::optional<qint64> SecondsSinceLoad() const;
+
+private:
+    QElapsedTimer since_;
+    draw::TObservation loads_;
+};
+
+// What the console asks of the main window: every key pressed on it, and the
+// commands its buttons stand for. The window runs them through its one
+// dispatch, so the console never acts on the draw by itself.
+struct TConsoleActions {
+    std::function<bool(const QKeyEvent&)> Key; // true when the key was taken
+    std::function<void()> Next;
+    std::function<void()> Void;
+    std::function<void()> Blank;
+};
+
+// The presenter's screen: the stage as the audience sees it, the entry drawn
+// last in full, what the next press does, what is left, the winners so far
+// and the time. It reads the session, the reveal step and the stage window
+// whenever they announce a change and holds no state of the draw itself.
+class TConsoleWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
+        const presentation::StageView& stage, const TLoadClock& clock, TConsoleActions actions);
+    ~TConsoleWindow() override;
+
+    // Fills `screen`: by the window system's full-screen state, or, with no
+    // window manager to act on it, by the window's own geometry. Never takes
+    // the keyboard from the window that has it.
+    void ShowOn(QScreen* screen, bool byWindowState);
+
+    // What is shown now, for the tests.
+    const TConsoleContents& Contents() const { return contents_; }
+    QString ClockText() const;
+    const TStagePreview* Preview() const { return preview_; }
+    QPushButton* NextButton() const { return next_; }
+    QPushButton* VoidButton() const { return void_; }
+    QPushButton* BlankButton() const { return blank_; }
+
+    // Asks once more, then voids the entry drawn last.
+    void ConfirmVoid();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Refresh();
+    void RefreshClock();
+    void SetSizes(int screenHeight);
+
+    const draw::TDrawSession& session_;
+    const presentation::TRevealSequence& sequence_;
+    const presentation::StageView& stage_;
+    const TLoadClock& clock_;
+    TConsoleActions actions_;
+    TConsoleContents contents_;
+
+    TStagePreview* preview_ = nullptr;
+    QLabel* time_ = nullptr;
+    QLabel* nextLabel_ = nullptr;
+    QLabel* left_ = nullptr;
+    QLabel* entry_ = nullptr;
+    QListWidget* fields_ = nullptr;
+    QLabel* tiersTitle_ = nullptr;
+    QListWidget* tiers_ = nullptr;
+    QListWidget* winners_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* void_ = nullptr;
+    QPushButton* blank_ = nullptr;
+    QTimer* ticker_ = nullptr;
+};
+
+} // namespace console

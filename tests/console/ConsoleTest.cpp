@@ -1,0 +1,245 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainForm.h"
+#include "console/ConsoleWindow.h"
+#include "console/StagePreview.h"
+#include "presentation/StageView.h"
+
+#include "ErrorBoxes.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::TFieldState;
+
+// Sends a key press to a widget; true when the widget took it.
+bool Press(QWidget& widget, int key, bool autoRepeat = false)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    event.ignore();
+    QCoreApplication::sendEvent(&widget, &event);
+    return event.isAccepted();
+}
+
+class ConsoleTest : public testing::Test {
+protected:
+    ConsoleTest() { form.Session().Record().Enabled = false; }
+
+    // Loads the data (and a prize list beside it), shows the window and
+    // opens a console on it, wired as the window wires its own.
+    void Open(const std::string& data, const std::string& prizes = {})
+    {
+        if (!prizes.empty())
+            dir.Write("prizes.csv", prizes);
+        form.show();
+        form.LoadEntries(dir.Write("data.csv", data));
+        console::TConsoleActions actions;
+        actions.Key = [this](const QKeyEvent& event) { return form.Dispatch().KeyDown(event); };
+        actions.Next = [this] { form.Dispatch().Run(TCommand::Select); };
+        actions.Void = [this] { form.Dispatch().Run(TCommand::Void); };
+        actions.Blank = [this] { form.Dispatch().Run(TCommand::Blank); };
+        panel = std::make_unique<console::TConsoleWindow>(
+            form.Session(), form.Sequence(), *form.View(), clock, std::move(actions));
+        panel->resize(1280, 720);
+        panel->show();
+    }
+
+    // Answers the next question box with `button`; the text it asked goes to *asked.
+    static void Answer(QMessageBox::StandardButton button, QString* asked)
+    {
+        QTimer::singleShot(0, [button, asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            *asked = box->text();
+            box->button(button)->click();
+        });
+    }
+
+    support::ErrorBoxes boxes;
+    support::TempDir dir;
+    TForm1 form;
+    console::TLoadClock clock{form.Session()};
+    std::unique_ptr<console::TConsoleWindow> panel;
+};
+
+struct Field {
+    const char* text;
+    TFieldState state;
+};
+
+// Every line alike, so whichever is drawn the console reads the same.
+const char* const SixFields = "No.001,営業部,山田　太郎,特賞,やまだたろう,メモ\n";
+
+} // namespace
+
+// What the console says for a table of states (the prize draws last: their
+// list stays beside the data file), read from the console itself
+// right after the presses: it follows each step without waiting for a paint.
+TEST_F(ConsoleTest, ContentsFollowTheDraw)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string prizes;
+        std::vector<int> keys;
+        const char* entry;
+        std::vector<Field> fields;
+        const char* next;
+        const char* left;
+        std::vector<const char*> tiers;   // "prize left/of"
+        std::vector<const char*> winners; // newest first
+        std::vector<bool> voided;
+        bool canVoid;
+    };
+    const std::string two = std::string(SixFields) + SixFields;
+    const std::string three = two + SixFields;
+    const int Enter = Qt::Key_Return;
+    const Case cases[] = {
+        {"nothing drawn", two, "", {}, "まだ抽選していません", {}, "次の当選者を抽選", "残り 2 件", {}, {}, {}, false},
+        {"mid-entry: every field, the unseen and the never shown marked", two, "", {Enter, Enter}, nullptr,
+            {{"No.001", TFieldState::Seen}, {"営業部", TFieldState::Seen}, {"山田　太郎", TFieldState::Pending},
+                {"特賞", TFieldState::Pending}, {"やまだたろう", TFieldState::Never}, {"メモ", TFieldState::Never}},
+            "3 番目の項目を表示", "残り 1 件", {}, {"1. No.001　営業部　山田　太郎　特賞"}, {false}, true},
+        {"entry complete", two, "", {Enter, Enter, Enter, Enter}, nullptr,
+            {{"No.001", TFieldState::Seen}, {"営業部", TFieldState::Seen}, {"山田　太郎", TFieldState::Seen},
+                {"特賞", TFieldState::Seen}, {"やまだたろう", TFieldState::Never}, {"メモ", TFieldState::Never}},
+            "次の当選者を抽選", "残り 1 件", {}, {"1. No.001　営業部　山田　太郎　特賞"}, {false}, true},
+        {"pool empty", "7,佐藤\n", "", {Enter, Enter, Enter}, "1 行目",
+            {{"7", TFieldState::Seen}, {"佐藤", TFieldState::Seen}}, "抽選できる残りがありません", "残り 0 件", {},
+            {"1. 7　佐藤"}, {false}, true},
+        {"Shift_JIS file decoded as the stage decodes it", "1,\x8eR\x93\x63\x89\xd4\x8eq,x\n", "", {Enter}, "1 行目",
+            {{"1", TFieldState::Seen}, {"山田花子", TFieldState::Pending}, {"x", TFieldState::Pending}},
+            "2 番目の項目を表示", "残り 0 件", {}, {"1. 1　山田花子　x"}, {false}, true},
+        {"blanked: the next press only brings the stage back", two, "", {Enter, Qt::Key_B}, nullptr,
+            {{"No.001", TFieldState::Seen}, {"営業部", TFieldState::Pending}, {"山田　太郎", TFieldState::Pending},
+                {"特賞", TFieldState::Pending}, {"やまだたろう", TFieldState::Never}, {"メモ", TFieldState::Never}},
+            "画面を元に戻す（抽選はしません）", "残り 1 件", {}, {"1. No.001　営業部　山田　太郎　特賞"}, {false}, true},
+        {"prize draw mid-tier: the prize in the fourth place", three, "1,特賞\n3,７等\n",
+            {Enter, Enter, Enter, Enter, Enter}, nullptr,
+            {{"No.001", TFieldState::Seen}, {"営業部", TFieldState::Pending}, {"山田　太郎", TFieldState::Pending},
+                {"賞品：７等 1/3", TFieldState::Pending}, {"特賞", TFieldState::Never},
+                {"やまだたろう", TFieldState::Never}, {"メモ", TFieldState::Never}},
+            "2 番目の項目を表示", "残り 1 件", {"特賞 0/1", "７等 2/3"},
+            {"2. No.001　営業部　山田　太郎 — ７等 1/3", "1. No.001　営業部　山田　太郎 — 特賞 1/1"}, {false, false},
+            true},
+        {"prize draw: the prize comes next, then the next prize's draw", three, "1,特賞\n3,７等\n",
+            {Enter, Enter, Enter}, nullptr,
+            {{"No.001", TFieldState::Seen}, {"営業部", TFieldState::Seen}, {"山田　太郎", TFieldState::Seen},
+                {"賞品：特賞 1/1", TFieldState::Pending}, {"特賞", TFieldState::Never},
+                {"やまだたろう", TFieldState::Never}, {"メモ", TFieldState::Never}},
+            "賞品を表示", "残り 2 件", {"特賞 0/1", "７等 3/3"}, {"1. No.001　営業部　山田　太郎 — 特賞 1/1"}, {false},
+            true},
+        {"after a void: marked, and its prize drawn for again", three, "1,特賞\n3,７等\n",
+            {Enter, Enter, Qt::Key_Delete}, "直前の当選を取り消しました", {}, "次の当選者を抽選：特賞 1/1", "残り 2 件",
+            {"特賞 1/1", "７等 3/3"}, {"1. No.001　営業部　山田　太郎 — 特賞 1/1（取り消し）"}, {true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.data, c.prizes);
+        if (form.Blanked())
+            form.ToggleBlank();
+        for (const int key : c.keys)
+            ASSERT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+        const console::TConsoleContents& shown = panel->Contents();
+        if (c.entry != nullptr) {
+            EXPECT_EQ(shown.Entry, QString::fromUtf8(c.entry));
+        }
+        QStringList texts;
+        for (const console::TFieldRow& row : shown.Fields)
+            texts << row.Text;
+        ASSERT_EQ(shown.Fields.size(), c.fields.size()) << texts.join(QLatin1Char('|')).toStdString();
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(shown.Fields[i].Text, QString::fromUtf8(c.fields[i].text)) << "field " << i;
+            EXPECT_EQ(shown.Fields[i].State, c.fields[i].state) << "field " << i;
+        }
+        EXPECT_EQ(shown.Next, QString::fromUtf8(c.next));
+        EXPECT_EQ(shown.Left, QString::fromUtf8(c.left));
+        QStringList tiers;
+        for (const console::TTierRow& tier : shown.Tiers)
+            tiers << QStringLiteral("%1 %2/%3").arg(tier.Prize).arg(tier.Left).arg(tier.Of);
+        QStringList wantTiers;
+        for (const char* tier : c.tiers)
+            wantTiers << QString::fromUtf8(tier);
+        EXPECT_EQ(tiers, wantTiers);
+        ASSERT_EQ(shown.Winners.size(), c.winners.size());
+        for (std::size_t i = 0; i < c.winners.size(); ++i) {
+            EXPECT_EQ(shown.Winners[i].Text, QString::fromUtf8(c.winners[i]));
+            EXPECT_EQ(shown.Winners[i].Voided, c.voided[i]);
+        }
+        EXPECT_EQ(shown.CanVoid, c.canVoid);
+        EXPECT_EQ(panel->VoidButton()->isEnabled(), c.canVoid);
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// Keys pressed on the console and its buttons act on the stage through the
+// window's one dispatch; the void button asks first.
+TEST_F(ConsoleTest, KeysAndButtonsActOnTheStage)
+{
+    Open(std::string(SixFields) + SixFields + SixFields);
+    EXPECT_TRUE(Press(*panel, Qt::Key_Return));
+    EXPECT_EQ(form.Step(), 1);
+    EXPECT_TRUE(Press(*panel, Qt::Key_Return, true)) << "a held key is taken";
+    EXPECT_EQ(form.Step(), 1) << "and draws nothing";
+    EXPECT_TRUE(Press(*panel, Qt::Key_PageDown));
+    EXPECT_EQ(form.Step(), 2);
+    EXPECT_FALSE(Press(*panel, Qt::Key_Q)) << "a key meaning nothing is passed on";
+
+    panel->NextButton()->click();
+    EXPECT_EQ(form.Step(), 3);
+    panel->BlankButton()->click();
+    EXPECT_TRUE(form.Blanked());
+    EXPECT_TRUE(Press(*panel, Qt::Key_B));
+    EXPECT_FALSE(form.Blanked());
+
+    QString asked;
+    Answer(QMessageBox::No, &asked);
+    panel->VoidButton()->click();
+    EXPECT_TRUE(asked.contains(QStringLiteral("取り消しますか")));
+    EXPECT_FALSE(form.Session().Draws().back().Voided) << "No keeps the draw";
+    Answer(QMessageBox::Yes, &asked);
+    panel->VoidButton()->click();
+    EXPECT_TRUE(form.Session().Draws().back().Voided);
+    EXPECT_FALSE(panel->VoidButton()->isEnabled());
+    EXPECT_EQ(form.Pool().Entries().Count(), 2);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// The preview is what the audience sees: the stage's picture, black while blanked.
+TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
+{
+    Open(SixFields);
+    support::Settle();
+    const console::TStagePreview& preview = *panel->Preview();
+    const QRect picture = preview.PictureRect();
+    ASSERT_FALSE(picture.isEmpty());
+    const auto count = [&](QRgb colour) {
+        const QImage image = const_cast<console::TStagePreview&>(preview).grab(picture).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    };
+    const int area = picture.width() * picture.height();
+    EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "the white backdrop";
+    form.ToggleBlank();
+    support::Settle();
+    EXPECT_EQ(count(qRgb(0, 0, 0)), area) << "black while the stage is";
+    form.ToggleBlank();
+    support::Settle();
+    EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "and back";
+    EXPECT_EQ(picture.size(), form.View()->Shown().size().scaled(preview.size(), Qt::KeepAspectRatio))
+        << "the stage's shape kept";
+}
