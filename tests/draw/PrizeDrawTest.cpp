@@ -5,6 +5,7 @@
 #include "pool/PrizeList.h"
 #include "record/Record.h"
 
+#include "RunKilled.h"
 #include "TempDir.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace {
 
 using draw::TDrawEvent;
 using draw::TDrawSession;
+using support::RunKilled;
 using support::TempDir;
 
 // Twelve people, the fourth field of one of them a prize of its own that a
@@ -74,20 +76,6 @@ protected:
     std::string prizes;
     TDrawSession session;
 };
-
-void RunKilled(const std::function<void()>& work)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        work();
-        ::raise(SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
 
 std::string ReadFile(const std::string& path)
 {

@@ -6,6 +6,7 @@
 #include "record/Record.h"
 #include "record/RecordFormat.h"
 
+#include "RunKilled.h"
 #include "TempDir.h"
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using support::RunKilled;
 using support::TempDir;
 #include <map>
 #include <optional>
@@ -86,22 +88,6 @@ struct TestWriter {
     record::TRecordWriter writer;
     std::vector<std::string> warnings;
 };
-
-// Runs work in a child process that then dies by SIGKILL, as a program
-// killed mid-draw.
-void RunKilled(const std::function<void()>& work)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        work();
-        ::raise(SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
 
 } // namespace
 
