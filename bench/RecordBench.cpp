@@ -167,7 +167,7 @@ void BM_RecordDraw(benchmark::State& state)
 }
 BENCHMARK(BM_RecordDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-std::string DecodedText(std::string_view bytes, pool::CodePage codePage)
+std::string DecodedText(std::string_view bytes, pool::TCodePage codePage)
 {
     return platform::DecodeBytes(bytes, codePage).toStdString();
 }

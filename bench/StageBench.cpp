@@ -9,7 +9,7 @@
 #include "platform/Timer.h"
 #include "pool/EntryPool.h"
 #include "presentation/StagedDraw.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 #include "SequenceHook.h"
 
 #include <benchmark/benchmark.h>
@@ -26,12 +26,12 @@ using bench::Files;
 // A reveal sequence wired like the window's, presenting to a view of the
 // stage's size. Nothing is recorded: the record has benchmarks of its own.
 struct Rig {
-    explicit Rig(QSize size, presentation::StageView* view = nullptr)
+    explicit Rig(QSize size, presentation::TAudienceView* view = nullptr)
     {
         Draw.Session().Record().Enabled = false;
         Sequence.ClientSize = [size] { return size; };
         if (view != nullptr)
-            QObject::connect(&Sequence, &presentation::TRevealSequence::Presented, view, &presentation::StageView::Present);
+            QObject::connect(&Sequence, &presentation::TRevealSequence::Presented, view, &presentation::TAudienceView::Present);
     }
 
     presentation::TStagedDraw Draw{platform::StageDpi};
@@ -42,9 +42,9 @@ struct Rig {
 
 // A view shown off screen at the stage's size, painted once so later copies
 // to it are the steady-state ones.
-std::unique_ptr<presentation::StageView> ShownView(QSize size)
+std::unique_ptr<presentation::TAudienceView> ShownView(QSize size)
 {
-    auto view = std::make_unique<presentation::StageView>();
+    auto view = std::make_unique<presentation::TAudienceView>();
     view->resize(size);
     view->show();
     QCoreApplication::processEvents();

@@ -5,7 +5,7 @@
 
 #include "BenchData.h"
 #include "MainForm.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <benchmark/benchmark.h>
 

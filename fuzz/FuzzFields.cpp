@@ -17,14 +17,14 @@
 
 namespace {
 
-using pool::CodePage;
+using pool::TCodePage;
 
 bool IsBlank(unsigned char b)
 {
     return b >= 0x01 && b <= 0x20;
 }
 
-void CheckAnyEntry(std::string_view entry, CodePage codePage)
+void CheckAnyEntry(std::string_view entry, TCodePage codePage)
 {
     const std::vector<std::string> fields = pool::SplitFields(entry, codePage);
     std::size_t total = 0;
@@ -40,12 +40,12 @@ void CheckAnyEntry(std::string_view entry, CodePage codePage)
         FUZZ_CHECK(field.find('\0') == std::string::npos);
 
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (codePage == CodePage::Utf8 && ascii)
-        FUZZ_CHECK(pool::SplitFields(entry, CodePage::Cp932) == fields);
+    if (codePage == TCodePage::Utf8 && ascii)
+        FUZZ_CHECK(pool::SplitFields(entry, TCodePage::Cp932) == fields);
 
     // Without quotes a field is what lies between separators: its bytes
     // are exactly the entry's bytes that are neither blank nor comma.
-    if (codePage == CodePage::Utf8 && text.find('"') == std::string_view::npos) {
+    if (codePage == TCodePage::Utf8 && text.find('"') == std::string_view::npos) {
         std::string kept, joined;
         for (const char c : text)
             if (!IsBlank(static_cast<unsigned char>(c)) && c != ',')
@@ -76,7 +76,7 @@ void CheckQuotedRoundTrip(std::string_view bytes)
             fields.push_back(std::move(cut.Text));
         }
     }
-    FUZZ_CHECK(pool::SplitFields(entry, CodePage::Utf8) == fields);
+    FUZZ_CHECK(pool::SplitFields(entry, TCodePage::Utf8) == fields);
 }
 
 } // namespace
@@ -84,8 +84,8 @@ void CheckQuotedRoundTrip(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    CheckAnyEntry(bytes, CodePage::Utf8);
-    CheckAnyEntry(bytes, CodePage::Cp932);
+    CheckAnyEntry(bytes, TCodePage::Utf8);
+    CheckAnyEntry(bytes, TCodePage::Cp932);
     CheckQuotedRoundTrip(bytes);
     return 0;
 }

@@ -51,7 +51,7 @@ bool ThrowsIndexError(Action&& action)
 {
     try {
         action();
-    } catch (const pool::ListIndexError&) {
+    } catch (const pool::TListIndexError&) {
         return true;
     }
     return false;
@@ -64,7 +64,7 @@ void WalkEntryList(std::string_view bytes, std::vector<std::string> model)
     pool::TEntryList list = support::EntriesFromText(bytes);
     FUZZ_CHECK(list.Count() == static_cast<long long>(model.size()));
     const std::string_view text = pool::TextBeforeNul(bytes);
-    FUZZ_CHECK(list.Encoding() == (fuzz::ReferenceUtf8(text) ? pool::CodePage::Utf8 : pool::CodePage::Cp932));
+    FUZZ_CHECK(list.Encoding() == (fuzz::ReferenceUtf8(text) ? pool::TCodePage::Utf8 : pool::TCodePage::Cp932));
 
     // Positions just outside the list, checked now and then: exceptions are
     // slow enough to halve the fuzzer's speed if thrown at every step.

@@ -46,7 +46,7 @@ Entries EntriesOf(std::string_view bytes)
 {
     Entries entries;
     const std::vector<std::string> lines = support::ReferenceLines(bytes);
-    const pool::CodePage codePage = fuzz::ReferenceUtf8(pool::TextBeforeNul(bytes)) ? pool::CodePage::Utf8 : pool::CodePage::Cp932;
+    const pool::TCodePage codePage = fuzz::ReferenceUtf8(pool::TextBeforeNul(bytes)) ? pool::TCodePage::Utf8 : pool::TCodePage::Cp932;
     for (const std::string& line : lines) {
         std::vector<std::string> fields = pool::SplitFields(line, codePage);
         if (fields.empty())

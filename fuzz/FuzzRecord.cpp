@@ -20,7 +20,7 @@ void CheckAnyRecord(std::string_view text)
     record::TRecord read;
     try {
         read = record::ParseRecord(text, "fuzz");
-    } catch (const record::RecordError&) {
+    } catch (const record::TRecordError&) {
         return;
     }
     FUZZ_CHECK(read.ValidLength <= text.size());

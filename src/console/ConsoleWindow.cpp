@@ -5,7 +5,7 @@
 
 #include "console/StagePreview.h"
 #include "presentation/RevealSequence.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -85,7 +85,7 @@ std::optional<qint64> TLoadClock::SecondsSinceLoad() const
 }
 
 TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
-    const presentation::StageView& stage, const TLoadClock& clock, TConsoleActions actions)
+    const presentation::TAudienceView& stage, const TLoadClock& clock, TConsoleActions actions)
     : session_(session), sequence_(sequence), stage_(stage), clock_(clock), actions_(std::move(actions))
 {
     setWindowTitle(QStringLiteral("Tessaran 司会者画面"));
@@ -143,7 +143,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     connect(blank_, &QPushButton::clicked, this, [this] { if (actions_.Blank) actions_.Blank(); });
     // Every press, load and void ends in one Stepped; blanking is the stage window's own.
     connect(&sequence, &presentation::TRevealSequence::Stepped, this, &TConsoleWindow::Refresh);
-    connect(&stage, &presentation::StageView::BlankChanged, this, &TConsoleWindow::Refresh);
+    connect(&stage, &presentation::TAudienceView::BlankChanged, this, &TConsoleWindow::Refresh);
     ticker_ = new QTimer(this);
     ticker_->setInterval(1000);
     connect(ticker_, &QTimer::timeout, this, &TConsoleWindow::RefreshClock);

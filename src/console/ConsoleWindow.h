@@ -18,7 +18,7 @@ class QScreen;
 class QTimer;
 
 namespace presentation {
-class StageView;
+class TAudienceView;
 class TRevealSequence;
 }
 
@@ -58,7 +58,7 @@ class TConsoleWindow : public QWidget {
 
 public:
     TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
-        const presentation::StageView& stage, const TLoadClock& clock, TConsoleActions actions);
+        const presentation::TAudienceView& stage, const TLoadClock& clock, TConsoleActions actions);
     ~TConsoleWindow() override;
 
     // Fills `screen`: by the window system's full-screen state, or, with no
@@ -89,7 +89,7 @@ private:
 
     const draw::TDrawSession& session_;
     const presentation::TRevealSequence& sequence_;
-    const presentation::StageView& stage_;
+    const presentation::TAudienceView& stage_;
     const TLoadClock& clock_;
     TConsoleActions actions_;
     TConsoleContents contents_;

@@ -4,7 +4,7 @@
 #include "console/StagePreview.h"
 
 #include "presentation/RevealSequence.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,7 +13,7 @@
 
 namespace console {
 
-TStagePreview::TStagePreview(const presentation::StageView& stage, const presentation::TRevealSequence& sequence,
+TStagePreview::TStagePreview(const presentation::TAudienceView& stage, const presentation::TRevealSequence& sequence,
     QWidget* parent)
     : QWidget(parent), stage_(stage)
 {
@@ -22,7 +22,7 @@ TStagePreview::TStagePreview(const presentation::StageView& stage, const present
     // Connected after the stage window's own copy, so the picture read is the one just shown.
     connect(&sequence, &presentation::TRevealSequence::Presented, this,
         [this](const QImage&, const QRect& rect) { StagePresented(rect); });
-    connect(&stage, &presentation::StageView::BlankChanged, this, qOverload<>(&QWidget::update));
+    connect(&stage, &presentation::TAudienceView::BlankChanged, this, qOverload<>(&QWidget::update));
     catchUp_ = new QTimer(this);
     catchUp_->setSingleShot(true);
     catchUp_->setInterval(150);

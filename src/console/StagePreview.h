@@ -8,7 +8,7 @@
 class QTimer;
 
 namespace presentation {
-class StageView;
+class TAudienceView;
 class TRevealSequence;
 }
 
@@ -21,7 +21,7 @@ class TStagePreview : public QWidget {
     Q_OBJECT
 
 public:
-    TStagePreview(const presentation::StageView& stage, const presentation::TRevealSequence& sequence,
+    TStagePreview(const presentation::TAudienceView& stage, const presentation::TRevealSequence& sequence,
         QWidget* parent = nullptr);
 
     // Where the stage's picture goes in this widget, its shape kept.
@@ -34,7 +34,7 @@ private:
     void StagePresented(const QRect& rect);
     void Flush();
 
-    const presentation::StageView& stage_;
+    const presentation::TAudienceView& stage_;
     QTimer* catchUp_ = nullptr;
     QRect pending_;       // changed since the last repaint asked for
     bool skipped_ = false; // the last step's repaint was left for later

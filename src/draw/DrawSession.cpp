@@ -17,12 +17,12 @@ bool DrawShowable(pool::TEntryPool& pool)
     return true;
 }
 
-struct TObservation::List {
-    struct Item {
+struct TObservation::TList {
+    struct TItem {
         int Id;
         std::function<void(TDrawEvent)> Observer;
     };
-    std::vector<Item> Items;
+    std::vector<TItem> Items;
     int LastId = 0;
 };
 
@@ -43,12 +43,12 @@ TObservation::~TObservation()
 
 void TObservation::Reset()
 {
-    if (const std::shared_ptr<List> list = list_.lock())
-        std::erase_if(list->Items, [this](const List::Item& item) { return item.Id == id_; });
+    if (const std::shared_ptr<TList> list = list_.lock())
+        std::erase_if(list->Items, [this](const TList::TItem& item) { return item.Id == id_; });
     list_.reset();
 }
 
-TDrawSession::TDrawSession() : observers_(std::make_shared<TObservation::List>()) {}
+TDrawSession::TDrawSession() : observers_(std::make_shared<TObservation::TList>()) {}
 
 TDrawSession::~TDrawSession() = default;
 
@@ -62,8 +62,8 @@ TObservation TDrawSession::Observe(std::function<void(TDrawEvent)> observer)
 // On a copy of the list: an observer may hook up or leave while it is told.
 void TDrawSession::Announce(TDrawEvent event)
 {
-    const std::vector<TObservation::List::Item> items = observers_->Items;
-    for (const TObservation::List::Item& item : items)
+    const std::vector<TObservation::TList::TItem> items = observers_->Items;
+    for (const TObservation::TList::TItem& item : items)
         item.Observer(event);
 }
 
@@ -127,12 +127,12 @@ void TDrawSession::Resume(const std::string& recordPath)
     voidable_ = false;
     const std::string path = recordPath.empty() ? record::NewestRecord(record_.Folder) : recordPath;
     if (path.empty())
-        throw record::RecordError(record::NoRecordMessage());
+        throw record::TRecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);
     try {
         pool_.Load(drawn.Source.DataFile);
-    } catch (const pool::FileOpenError&) {
-        throw record::RecordError(record::DataFileMissingMessage(drawn.Source.DataFile));
+    } catch (const pool::TFileOpenError&) {
+        throw record::TRecordError(record::DataFileMissingMessage(drawn.Source.DataFile));
     }
     Forget();
     // The file is loaded either way; a changed one leaves the pool empty, a

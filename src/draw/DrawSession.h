@@ -27,7 +27,7 @@ constexpr int ShownFields = 4;
 bool DrawShowable(pool::TEntryPool& pool);
 
 // How field and prize bytes are written to the record as UTF-8.
-using TFieldText = std::function<std::string(std::string_view bytes, pool::CodePage codePage)>;
+using TFieldText = std::function<std::string(std::string_view bytes, pool::TCodePage codePage)>;
 
 // What a session tells its observers.
 enum class TDrawEvent {
@@ -49,7 +49,7 @@ struct TDrawn {
 // A field as the stage shows it: its bytes and how to decode them.
 struct TStageField {
     std::string_view Bytes;
-    pool::CodePage Encoding = pool::CodePage::Utf8;
+    pool::TCodePage Encoding = pool::TCodePage::Utf8;
 };
 
 class TDrawSession;
@@ -65,11 +65,11 @@ public:
 
 private:
     friend class TDrawSession;
-    struct List;
-    TObservation(const std::shared_ptr<List>& list, int id) : list_(list), id_(id) {}
+    struct TList;
+    TObservation(const std::shared_ptr<TList>& list, int id) : list_(list), id_(id) {}
     void Reset();
 
-    std::weak_ptr<List> list_;
+    std::weak_ptr<TList> list_;
     int id_ = 0;
 };
 
@@ -101,13 +101,13 @@ public:
     // Loads a data file and its prize list, if there is one beside it, and
     // starts a new record of the draws from them. On a failed load the pool
     // is empty and the entry drawn last stays. A broken prize list throws
-    // pool::PrizeListError after the file is loaded, and nothing can be drawn
+    // pool::TPrizeListError after the file is loaded, and nothing can be drawn
     // until a load succeeds.
     void Load(const std::string& fileName);
     // Loads the data file a record names (the newest record when the path is
     // empty) and its prize list, leaves out the entries it lists, goes on at
     // the next prize and records further draws in it. Throws
-    // record::RecordError, or pool::PrizeListError for a broken list; either
+    // record::TRecordError, or pool::TPrizeListError for a broken list; either
     // way nothing can be drawn after.
     void Resume(const std::string& recordPath);
     // Draws the next entry to show, for the next prize if there is a prize
@@ -150,7 +150,7 @@ private:
 
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
-    std::shared_ptr<TObservation::List> observers_;
+    std::shared_ptr<TObservation::TList> observers_;
     std::vector<std::string> shown_; // reused for each row of the record
     std::optional<pool::TPrizeList> prizeList_;
     std::optional<pool::TPrizeSequence> prizes_;

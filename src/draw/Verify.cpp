@@ -14,7 +14,7 @@ namespace draw {
 namespace {
 
 // A row or file that does not follow: the first one found ends the check.
-struct Mismatch {
+struct TMismatch {
     std::string Message;
 };
 
@@ -42,7 +42,7 @@ public:
             const std::uint64_t end = s + 1 < record_.Stretches.size() ? record_.Stretches[s + 1].AfterRows
                                                                        : record_.Rows.size();
             if (!stretch.Generator)
-                throw Mismatch{"記録の " + stretch.Time + " からの抽選には乱数の状態がなく、確かめられません"};
+                throw TMismatch{"記録の " + stretch.Time + " からの抽選には乱数の状態がなく、確かめられません"};
             // As a resume does: the file afresh, every entry drawn before taken out.
             StartStretch(stretch.AfterRows);
             pool_.SetGeneratorState(*stretch.Generator);
@@ -51,13 +51,13 @@ public:
                 // A void can only follow the draw it takes back, before the next draw.
                 for (; voids < record_.Voids.size() && record_.Voids[voids].AfterRows == order; ++voids) {
                     if (record_.Voids[voids].Order != order || !prizes_.GiveBackIfAny())
-                        throw Mismatch{VoidMismatch(record_.Voids[voids].Order,
+                        throw TMismatch{VoidMismatch(record_.Voids[voids].Order,
                             "そこで取り消せるのは直前の抽選 " + std::to_string(order) + " 番だけです")};
                 }
             }
         }
         if (voids < record_.Voids.size())
-            throw Mismatch{VoidMismatch(record_.Voids[voids].Order, "そこで取り消せる抽選がありません")};
+            throw TMismatch{VoidMismatch(record_.Voids[voids].Order, "そこで取り消せる抽選がありません")};
     }
 
 private:
@@ -75,8 +75,8 @@ private:
         try {
             list_ = pool::TPrizeList::Load(file);
             record::CheckPrizeList(record_, &*list_);
-        } catch (const pool::Error& error) {
-            throw Mismatch{error.what()};
+        } catch (const pool::TError& error) {
+            throw TMismatch{error.what()};
         }
         prizes_.Sequence.emplace(*list_);
     }
@@ -86,18 +86,18 @@ private:
         const std::string& file = record_.Source.DataFile;
         try {
             pool_.Load(file);
-        } catch (const pool::Error&) {
-            throw Mismatch{record::DataFileMissingMessage(file)};
+        } catch (const pool::TError&) {
+            throw TMismatch{record::DataFileMissingMessage(file)};
         }
         if (pool_.FileSize() != record_.Source.Size || pool_.Fingerprint().Hex() != record_.Source.Fingerprint)
-            throw Mismatch{record::DataFileChangedMessage(file)};
+            throw TMismatch{record::DataFileChangedMessage(file)};
         for (std::uint64_t i = 0; i < drawnBefore; ++i)
             if (!pool_.RemoveLine(record_.Rows[i].Line))
-                throw Mismatch{DrawMismatch(i + 1, std::to_string(record_.Rows[i].Line)
+                throw TMismatch{DrawMismatch(i + 1, std::to_string(record_.Rows[i].Line)
                     + " 行目は前に引かれているか、データファイルにありません")};
     }
 
-    std::string Text(std::string_view bytes, pool::CodePage codePage) const
+    std::string Text(std::string_view bytes, pool::TCodePage codePage) const
     {
         return fieldText_ ? fieldText_(bytes, codePage) : std::string(bytes);
     }
@@ -105,12 +105,12 @@ private:
     void CheckRow(const record::TRecordRow& row)
     {
         if (prizes_.Sequence && prizes_.Sequence->Exhausted())
-            throw Mismatch{DrawMismatch(row.Order, "賞品はその前にすべて出ています")};
+            throw TMismatch{DrawMismatch(row.Order, "賞品はその前にすべて出ています")};
         if (!DrawShowable(pool_))
-            throw Mismatch{DrawMismatch(row.Order, "引ける項目が残っていません")};
+            throw TMismatch{DrawMismatch(row.Order, "引ける項目が残っていません")};
         const pool::TDrawnEntry& drawn = pool_.Drawn();
         if (drawn.Line != row.Line)
-            throw Mismatch{DrawMismatch(row.Order, "抽選では " + std::to_string(drawn.Line) + " 行目、記録では "
+            throw TMismatch{DrawMismatch(row.Order, "抽選では " + std::to_string(drawn.Line) + " 行目、記録では "
                 + std::to_string(row.Line) + " 行目です")};
         std::string prize;
         if (prizes_.Sequence) {
@@ -122,9 +122,9 @@ private:
         for (long long i = 0; same && i < count; ++i)
             same = row.Fields[static_cast<std::size_t>(i)] == Text(drawn.Fields.At(i), drawn.Encoding);
         if (!same)
-            throw Mismatch{DrawMismatch(row.Order, "項目が " + std::to_string(row.Line) + " 行目のものと違います")};
+            throw TMismatch{DrawMismatch(row.Order, "項目が " + std::to_string(row.Line) + " 行目のものと違います")};
         if (row.Prize != prize)
-            throw Mismatch{DrawMismatch(row.Order, "抽選では「" + prize + "」、記録では「" + row.Prize + "」です")};
+            throw TMismatch{DrawMismatch(row.Order, "抽選では「" + prize + "」、記録では「" + row.Prize + "」です")};
     }
 
     const record::TRecord& record_;
@@ -143,7 +143,7 @@ TVerdict VerifyRecord(const record::TRecord& record, const TFieldText& fieldText
     verdict.Voids = record.Voids.size();
     try {
         TReplay(record, fieldText).Run();
-    } catch (const Mismatch& mismatch) {
+    } catch (const TMismatch& mismatch) {
         verdict.Message = mismatch.Message;
         return verdict;
     }
@@ -157,7 +157,7 @@ TVerdict VerifyRecordFile(const std::string& path, const TFieldText& fieldText)
 {
     try {
         return VerifyRecord(record::ReadRecord(path), fieldText);
-    } catch (const pool::Error& error) {
+    } catch (const pool::TError& error) {
         TVerdict verdict;
         verdict.Message = error.what();
         return verdict;

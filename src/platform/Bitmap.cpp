@@ -24,15 +24,15 @@ namespace {
 // freeze the window while Qt shapes all of it.
 constexpr qsizetype LongText = 4096;
 
-struct Slice {
+struct TSlice {
     qsizetype Start = 0;
     qsizetype Length = 0;
     qreal Offset = 0; // advance of the text before Start
 };
 
-class CharAdvances {
+class TCharAdvances {
 public:
-    explicit CharAdvances(const QFont& font) : metrics_(font) {}
+    explicit TCharAdvances(const QFont& font) : metrics_(font) {}
 
     // Calls onChar(start, length, advance) for each character, surrogate
     // pairs kept whole.
@@ -60,7 +60,7 @@ private:
 int LongTextWidth(const QFont& font, const QString& text)
 {
     qreal width = 0;
-    CharAdvances(font).ForEach(text, [&](qsizetype, qsizetype, qreal advance) {
+    TCharAdvances(font).ForEach(text, [&](qsizetype, qsizetype, qreal advance) {
         width += advance;
         return true;
     });
@@ -68,13 +68,13 @@ int LongTextWidth(const QFont& font, const QString& text)
 }
 
 // The characters of a long text that can touch [left, right), in text coordinates.
-Slice VisibleSlice(const QFont& font, const QString& text, qreal left, qreal right)
+TSlice VisibleSlice(const QFont& font, const QString& text, qreal left, qreal right)
 {
-    Slice slice;
+    TSlice slice;
     qreal x = 0;
     bool started = false;
     const qreal margin = QFontMetricsF(font).height(); // room for overhanging glyphs
-    CharAdvances(font).ForEach(text, [&](qsizetype start, qsizetype length, qreal advance) {
+    TCharAdvances(font).ForEach(text, [&](qsizetype start, qsizetype length, qreal advance) {
         if (!started && x + advance >= left - margin) {
             started = true;
             slice.Start = start;
@@ -134,7 +134,7 @@ void TBitmap::Reallocate(int width, int height)
     } else {
         QImage larger(width, height, QImage::Format_RGB32);
         if (larger.isNull())
-            throw ResourceError();
+            throw TResourceError();
         larger.fill(BrushColor);
         blank_ = image_.isNull();
         blankColor_ = BrushColor;
@@ -246,13 +246,13 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
 
 void TBitmap::RenderCoverage(int x, int y, const QString& text)
 {
-    TextCoverage& c = coverage_;
+    TTextCoverage& c = coverage_;
     const bool same = c.PixelSize == font_.pixelSize() && c.Family == font_.family() && c.Origin == QPoint(x, y)
         && c.StageSize == image_.size() && (c.Text.constData() == text.constData() || c.Text == text);
     if (same)
         return;
 
-    c = TextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), QRect(), QImage()};
+    c = TTextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), QRect(), QImage()};
     const QFontMetrics metrics(font_);
     c.Cell = QRect(x, y, TextWidth(text), metrics.height()).intersected(image_.rect());
     if (c.Cell.isEmpty())
@@ -260,7 +260,7 @@ void TBitmap::RenderCoverage(int x, int y, const QString& text)
 
     QImage glyphs(c.Cell.size(), QImage::Format_ARGB32_Premultiplied);
     if (glyphs.isNull())
-        throw ResourceError();
+        throw TResourceError();
     glyphs.fill(Qt::transparent);
     {
         QPainter painter(&glyphs);
@@ -269,7 +269,7 @@ void TBitmap::RenderCoverage(int x, int y, const QString& text)
         const qreal left = x - c.Cell.left();
         const qreal baseline = y - c.Cell.top() + metrics.ascent();
         if (text.size() > LongText) {
-            const Slice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
+            const TSlice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
             painter.drawText(QPointF(left + slice.Offset, baseline), text.mid(slice.Start, slice.Length));
         } else {
             painter.drawText(QPointF(left, baseline), text);

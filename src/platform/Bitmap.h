@@ -33,7 +33,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     // The old picture stays at the top-left, new area in the brush colour.
-    // A width or height of 0 discards the picture. Throws ResourceError when
+    // A width or height of 0 discards the picture. Throws TResourceError when
     // the new size cannot be had; the old picture then stays.
     void SetSize(int width, int height);
     const QImage& Image() const { return image_; }
@@ -60,7 +60,7 @@ private:
     void Reallocate(int width, int height);
     void RenderCoverage(int x, int y, const QString& text);
 
-    struct TextCoverage {
+    struct TTextCoverage {
         QString Text;
         int PixelSize = -1;
         QString Family;
@@ -80,7 +80,7 @@ private:
     QRgb blankColor_ = 0;
     QFont font_;
     QRgb fontColor_ = qRgb(0, 0, 0);
-    TextCoverage coverage_;
+    TTextCoverage coverage_;
 };
 
 } // namespace platform

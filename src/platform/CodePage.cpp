@@ -8,10 +8,10 @@
 
 namespace platform {
 
-QString DecodeBytes(std::string_view bytes, pool::CodePage codePage)
+QString DecodeBytes(std::string_view bytes, pool::TCodePage codePage)
 {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (codePage == pool::CodePage::Utf8)
+    if (codePage == pool::TCodePage::Utf8)
         return QString::fromUtf8(view);
     // Stateless, so one per thread serves every call; making one looks the
     // codec up by name, which costs more than decoding a field.

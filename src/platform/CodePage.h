@@ -11,6 +11,6 @@
 namespace platform {
 
 // Shows a data file's bytes as text in the file's code page.
-QString DecodeBytes(std::string_view bytes, pool::CodePage codePage);
+QString DecodeBytes(std::string_view bytes, pool::TCodePage codePage);
 
 } // namespace platform

@@ -14,9 +14,9 @@ namespace platform {
 
 namespace {
 
-ErrorReporter& Reporter()
+TErrorReporter& Reporter()
 {
-    static ErrorReporter reporter;
+    static TErrorReporter reporter;
     return reporter;
 }
 
@@ -50,7 +50,7 @@ QString ApplicationTitle(const QString& executablePath)
     return name;
 }
 
-void SetErrorReporter(ErrorReporter reporter)
+void SetErrorReporter(TErrorReporter reporter)
 {
     Reporter() = std::move(reporter);
 }
@@ -71,7 +71,7 @@ bool RunHandler(const std::function<void()>& handler)
     try {
         handler();
         return true;
-    } catch (const pool::Error& error) {
+    } catch (const pool::TError& error) {
         message = QString::fromUtf8(error.what());
     } catch (const std::bad_alloc&) {
         message = QStringLiteral("システム リソースが足りません");

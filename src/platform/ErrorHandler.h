@@ -18,8 +18,8 @@ QString ApplicationTitle(const QString& executablePath);
 
 // Shows an error to the presenter: a modal box with the stop icon and OK.
 // Tests replace it to collect the texts instead.
-using ErrorReporter = std::function<void(const QString& text, const QString& title)>;
-void SetErrorReporter(ErrorReporter reporter);
+using TErrorReporter = std::function<void(const QString& text, const QString& title)>;
+void SetErrorReporter(TErrorReporter reporter);
 void ReportError(const QString& message);
 
 // Runs one event handler. Any error escaping it is reported and swallowed, so

@@ -8,15 +8,15 @@
 namespace platform {
 
 // The system could not give us a timer.
-class TimerError : public pool::Error {
+class TTimerError : public pool::TError {
 public:
-    TimerError() : pool::Error("タイマーを取得できません") {}
+    TTimerError() : pool::TError("タイマーを取得できません") {}
 };
 
 // A bitmap of the asked size could not be made.
-class ResourceError : public pool::Error {
+class TResourceError : public pool::TError {
 public:
-    ResourceError() : pool::Error("システム リソースが足りません") {}
+    TResourceError() : pool::TError("システム リソースが足りません") {}
 };
 
 } // namespace platform

@@ -56,7 +56,7 @@ void TTimer::Start()
     // startTimer answers 0 when the system gives no timer.
     if (!timer_->isActive() || timer_->timerId() <= 0) {
         enabled_ = false;
-        throw TimerError();
+        throw TTimerError();
     }
 }
 

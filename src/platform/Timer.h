@@ -26,7 +26,7 @@ public:
     bool Enabled() const { return enabled_; }
     // Milliseconds until the next event; -1 when disabled.
     int RemainingTime() const;
-    // Throws TimerError when the system gives no timer; the timer then stays off.
+    // Throws TTimerError when the system gives no timer; the timer then stays off.
     void SetEnabled(bool enabled);
 
     std::function<void()> OnTimer;

@@ -15,20 +15,20 @@ namespace {
 
 // X errors of the calls made while alive are dropped: a check window
 // destroyed a moment ago answers BadWindow, which only means "no manager".
-class QuietErrors {
+class TQuietErrors {
 public:
-    explicit QuietErrors(Display* display)
+    explicit TQuietErrors(Display* display)
         : display_(display),
           previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }))
     {
     }
-    ~QuietErrors()
+    ~TQuietErrors()
     {
         XSync(display_, False);
         XSetErrorHandler(previous_);
     }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
+    TQuietErrors(const TQuietErrors&) = delete;
+    TQuietErrors& operator=(const TQuietErrors&) = delete;
 
 private:
     Display* display_;
@@ -47,7 +47,7 @@ std::vector<unsigned long> WindowProperty(Display* display, Window window, Atom 
     unsigned char* data = nullptr;
     int status = BadImplementation;
     {
-        QuietErrors quiet(display);
+        TQuietErrors quiet(display);
         status = XGetWindowProperty(
             display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data);
     }
@@ -85,7 +85,7 @@ TRootHints ReadRootHints(Display* display)
     std::vector<Atom> ids(atoms.begin(), atoms.end());
     Status named = 0;
     {
-        QuietErrors quiet(display);
+        TQuietErrors quiet(display);
         named = XGetAtomNames(display, ids.data(), static_cast<int>(ids.size()), names.data());
     }
     for (char* name : names) {

@@ -11,7 +11,7 @@
 
 namespace pool {
 
-TEntryList TEntryList::FromFile(FileBytes file)
+TEntryList TEntryList::FromFile(TFileBytes file)
 {
     TEntryList list;
     const std::string_view text(file.Data.get(), file.Size);
@@ -50,7 +50,7 @@ void TEntryList::BuildTree()
 void TEntryList::CheckIndex(long long index) const
 {
     if (index < 0 || index >= count_)
-        throw ListIndexError(index);
+        throw TListIndexError(index);
 }
 
 namespace {

@@ -28,7 +28,7 @@ public:
 
     // Takes a file's bytes as ReadDataFile gives them, already cut at the
     // first 0x00; lines are cut by the line rules.
-    static TEntryList FromFile(FileBytes file);
+    static TEntryList FromFile(TFileBytes file);
 
     long long Count() const { return count_; }
     // The entry at a position among those remaining, without its line break.
@@ -42,7 +42,7 @@ public:
     // is no such line or it is gone already.
     bool RemoveLine(std::size_t line);
 
-    CodePage Encoding() const { return encoding_; }
+    TCodePage Encoding() const { return encoding_; }
     // Memory held by the list, for the benchmarks.
     std::size_t MemoryBytes() const;
 
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<char[]> text_;
     std::size_t textSize_ = 0;   // bytes before the first 0x00
     std::size_t bufferSize_ = 0;
-    LineStarts starts_;
+    TLineStarts starts_;
     std::vector<std::uint64_t> present_; // bit j of word j / 64: line j not drawn
     // Bit j set: line j is empty. Drawing through a file of blank lines then
     // never reaches into the megabytes of offsets and text.
@@ -64,7 +64,7 @@ private:
     std::vector<std::uint32_t> tree_;    // 1-based Fenwick tree of the words' bit counts
     std::size_t topBit_ = 0;
     long long count_ = 0;
-    CodePage encoding_ = CodePage::Utf8;
+    TCodePage encoding_ = TCodePage::Utf8;
 };
 
 } // namespace pool

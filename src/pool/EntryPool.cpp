@@ -35,10 +35,10 @@ std::string TFingerprint::Hex() const
     return hex;
 }
 
-void TEntryPool::Load(const std::string& fileName, const ReadFunction& read)
+void TEntryPool::Load(const std::string& fileName, const TReadFunction& read)
 {
     entries_.Clear();
-    FileBytes file = ReadDataFile(fileName, read);
+    TFileBytes file = ReadDataFile(fileName, read);
     const TFingerprint fingerprint = TFingerprint::Of(file.Data.get(), file.Size);
     const std::uint64_t fileSize = file.FileSize;
     entries_ = TEntryList::FromFile(std::move(file));

@@ -29,7 +29,7 @@ struct TFingerprint {
 struct TDrawnEntry {
     std::uint64_t Line = 0; // 1-based line number in the file; 0 before a draw
     TStringList Fields;
-    CodePage Encoding = CodePage::Utf8; // how the fields' bytes are shown
+    TCodePage Encoding = TCodePage::Utf8; // how the fields' bytes are shown
 };
 
 // The entries of the loaded file not drawn yet, the entry drawn last and the
@@ -39,7 +39,7 @@ public:
     const TEntryList& Entries() const { return entries_; }
     const TDrawnEntry& Drawn() const { return drawn_; }
     const TStringList& Fields() const { return drawn_.Fields; }
-    CodePage FieldsEncoding() const { return drawn_.Encoding; }
+    TCodePage FieldsEncoding() const { return drawn_.Encoding; }
     void Seed(std::uint32_t seed) { random_.Seed(seed); }
     // The generator's whole state: a record notes it where a stretch of
     // drawing starts, and a replay sets it back.
@@ -53,7 +53,7 @@ public:
 
     // Empties the pool, then fills it from the file. On failure the pool stays
     // empty and the entry drawn last is kept; on success it is forgotten.
-    void Load(const std::string& fileName, const ReadFunction& read = {});
+    void Load(const std::string& fileName, const TReadFunction& read = {});
     // Takes one entry at random into Fields; false when the pool is empty.
     bool Draw();
     // Takes the entry on a 1-based line out of the pool without drawing it;

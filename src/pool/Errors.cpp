@@ -5,14 +5,14 @@
 
 namespace pool {
 
-ListIndexError::ListIndexError(long long index)
-    : Error("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")")
+TListIndexError::TListIndexError(long long index)
+    : TError("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")")
 {
 }
 
 // Concatenated, never formatted: a file name may contain '%'.
-FileOpenError::FileOpenError(std::string_view fileName)
-    : Error("ファイル " + std::string(fileName) + " は開けません")
+TFileOpenError::TFileOpenError(std::string_view fileName)
+    : TError("ファイル " + std::string(fileName) + " は開けません")
 {
 }
 

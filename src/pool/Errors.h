@@ -11,21 +11,21 @@ namespace pool {
 
 // The one kind of error the program reports to the presenter. The message is
 // UTF-8 text shown exactly as it stands, so it must be complete and readable.
-class Error : public std::runtime_error {
+class TError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Reading or deleting outside a list.
-class ListIndexError : public Error {
+class TListIndexError : public TError {
 public:
-    explicit ListIndexError(long long index);
+    explicit TListIndexError(long long index);
 };
 
 // A data file that cannot be opened or read. The name is kept byte for byte.
-class FileOpenError : public Error {
+class TFileOpenError : public TError {
 public:
-    explicit FileOpenError(std::string_view fileName);
+    explicit TFileOpenError(std::string_view fileName);
 };
 
 } // namespace pool

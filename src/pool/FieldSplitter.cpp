@@ -7,9 +7,9 @@ namespace pool {
 
 namespace {
 
-class FieldReader {
+class TFieldReader {
 public:
-    FieldReader(std::string_view entry, CodePage codePage)
+    TFieldReader(std::string_view entry, TCodePage codePage)
         : entry_(entry), codePage_(codePage)
     {
     }
@@ -70,15 +70,15 @@ private:
     }
 
     std::string_view entry_;
-    CodePage codePage_;
+    TCodePage codePage_;
     std::size_t pos_ = 0;
 };
 
 } // namespace
 
-std::vector<std::string> SplitFields(std::string_view entry, CodePage codePage)
+std::vector<std::string> SplitFields(std::string_view entry, TCodePage codePage)
 {
-    return FieldReader(entry, codePage).ReadAll();
+    return TFieldReader(entry, codePage).ReadAll();
 }
 
 } // namespace pool

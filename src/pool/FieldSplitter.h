@@ -14,6 +14,6 @@ namespace pool {
 // Splits one entry into its fields: commas and blanks (0x01-0x20) separate
 // them, a field opened by a double quote runs to its closing quote with
 // doubled quotes standing for one. Bytes are kept unchanged.
-std::vector<std::string> SplitFields(std::string_view entry, CodePage codePage);
+std::vector<std::string> SplitFields(std::string_view entry, TCodePage codePage);
 
 } // namespace pool

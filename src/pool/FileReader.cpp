@@ -17,7 +17,7 @@
 
 namespace pool {
 
-FileDescriptor::~FileDescriptor()
+TFileDescriptor::~TFileDescriptor()
 {
     if (fd_ >= 0)
         ::close(fd_);
@@ -67,15 +67,15 @@ void AdviseHugePages(void* buffer, std::size_t size)
 #endif
 }
 
-FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
+TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read)
 {
     // O_NONBLOCK: opening a FIFO with no writer must not wait.
-    FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    TFileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0)
-        throw FileOpenError(fileName);
+        throw TFileOpenError(fileName);
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !TakeSharedLocks(fd.Get()))
-        throw FileOpenError(fileName);
+        throw TFileOpenError(fileName);
 
     // One byte more than the reported size, so a file that has not grown ends
     // with a read of zero bytes and no reallocation. Pages never read are never
@@ -99,7 +99,7 @@ FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileOpenError(fileName);
+            throw TFileOpenError(fileName);
         }
         if (got == 0)
             break;
@@ -116,7 +116,7 @@ FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read)
         std::memcpy(trimmed.get(), buffer.get(), size);
         buffer = std::move(trimmed);
     }
-    return FileBytes{std::move(buffer), size, static_cast<std::uint64_t>(info.st_size)};
+    return TFileBytes{std::move(buffer), size, static_cast<std::uint64_t>(info.st_size)};
 }
 
 } // namespace pool

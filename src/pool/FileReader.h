@@ -14,12 +14,12 @@ namespace pool {
 
 // Closes the descriptor it holds, on every way out; closing also releases
 // any lock taken through it.
-class FileDescriptor {
+class TFileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    explicit TFileDescriptor(int fd) : fd_(fd) {}
+    ~TFileDescriptor();
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
     int Get() const { return fd_; }
 
 private:
@@ -27,20 +27,20 @@ private:
 };
 
 // A data file's bytes up to, not including, its first 0x00 byte.
-struct FileBytes {
+struct TFileBytes {
     std::unique_ptr<char[]> Data;
     std::size_t Size = 0;
     std::uint64_t FileSize = 0; // as the file system reported it at the open
 };
 
 // The read(2) the reader calls; a seam so tests can return short reads.
-using ReadFunction = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
+using TReadFunction = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
 
 // Reads a data file whole, up to its first 0x00 byte. Only regular files are
 // read: a FIFO or a device never blocks the program. A shared, non-blocking
 // lock keeps out a file another process is writing under a lock. Any failure
-// throws FileOpenError with the name as given.
-FileBytes ReadDataFile(const std::string& fileName, const ReadFunction& read = {});
+// throws TFileOpenError with the name as given.
+TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read = {});
 
 // Asks for huge pages behind the whole 2 MB blocks inside a buffer, which is
 // all of it that can have them.

@@ -15,13 +15,13 @@ namespace pool {
 // file many times in one evening, and the C library's heap would otherwise
 // keep the old line tables around.
 template <typename T>
-struct LargeAllocator {
+struct TLargeAllocator {
     using value_type = T;
     static constexpr std::size_t Threshold = std::size_t{1} << 20;
 
-    LargeAllocator() = default;
+    TLargeAllocator() = default;
     template <typename U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n)
     {
@@ -46,7 +46,7 @@ struct LargeAllocator {
             ::munmap(p, bytes);
     }
 
-    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+    friend bool operator==(const TLargeAllocator&, const TLargeAllocator&) { return true; }
 };
 
 } // namespace pool

@@ -73,7 +73,7 @@ inline void BreakMasks(std::string_view text, std::size_t offset, std::uint64_t&
 namespace {
 
 template <void (*Masks)(std::string_view, std::size_t, std::uint64_t&, std::uint64_t&)>
-inline void AppendLineStartsWith(std::string_view text, LineStarts& starts, std::vector<std::uint64_t>* emptyLines)
+inline void AppendLineStartsWith(std::string_view text, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
 {
     const std::size_t n = text.size();
     if (n == 0)
@@ -127,7 +127,7 @@ __attribute__((target("avx2"))) inline void BreakMasksAvx2(std::string_view text
     lf = bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lfs))) | bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lfs))) << 32;
 }
 
-__attribute__((target("avx2"))) void AppendLineStartsAvx2(std::string_view text, LineStarts& starts,
+__attribute__((target("avx2"))) void AppendLineStartsAvx2(std::string_view text, TLineStarts& starts,
                                                           std::vector<std::uint64_t>* emptyLines)
 {
     AppendLineStartsWith<BreakMasksAvx2>(text, starts, emptyLines);
@@ -136,7 +136,7 @@ __attribute__((target("avx2"))) void AppendLineStartsAvx2(std::string_view text,
 
 } // namespace
 
-void AppendLineStarts(std::string_view text, LineStarts& starts, std::vector<std::uint64_t>* emptyLines)
+void AppendLineStarts(std::string_view text, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");

@@ -21,8 +21,8 @@ std::string_view TextBeforeNul(std::string_view bytes);
 // Appends where each line of text (already cut at its first 0x00 byte)
 // starts. One step per line, which is what loading a large file costs.
 // Empty lines are also marked in emptyLines, one bit per line, when given.
-using LineStarts = std::vector<std::uint64_t, LargeAllocator<std::uint64_t>>;
-void AppendLineStarts(std::string_view text, LineStarts& starts, std::vector<std::uint64_t>* emptyLines = nullptr);
+using TLineStarts = std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>>;
+void AppendLineStarts(std::string_view text, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines = nullptr);
 
 
 // Calls onLine(offset, length) for every line, in order. CR LF, a lone CR and
@@ -31,7 +31,7 @@ template <typename OnLine>
 void ForEachLine(std::string_view bytes, OnLine&& onLine)
 {
     const std::string_view text = TextBeforeNul(bytes);
-    LineStarts starts;
+    TLineStarts starts;
     AppendLineStarts(text, starts);
     const char* const end = text.data() + text.size();
     for (const std::uint64_t start : starts) {

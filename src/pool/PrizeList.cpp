@@ -35,8 +35,8 @@ bool ParseCount(std::string_view text, std::uint32_t& count)
 
 } // namespace
 
-PrizeListError::PrizeListError(const std::string& message, std::string fileName, std::size_t line)
-    : Error(message), fileName_(std::move(fileName)), line_(line)
+TPrizeListError::TPrizeListError(const std::string& message, std::string fileName, std::size_t line)
+    : TError(message), fileName_(std::move(fileName)), line_(line)
 {
 }
 
@@ -46,7 +46,7 @@ std::string TPrizeList::PathBeside(const std::string& dataFile)
     return (slash == std::string::npos ? std::string() : dataFile.substr(0, slash + 1)) + "prizes.csv";
 }
 
-std::optional<TPrizeList> TPrizeList::LoadBeside(const std::string& dataFile, const ReadFunction& read)
+std::optional<TPrizeList> TPrizeList::LoadBeside(const std::string& dataFile, const TReadFunction& read)
 {
     const std::string path = PathBeside(dataFile);
     // Anything by that name is meant as the list, a link that leads nowhere
@@ -57,13 +57,13 @@ std::optional<TPrizeList> TPrizeList::LoadBeside(const std::string& dataFile, co
     return Load(path, read);
 }
 
-TPrizeList TPrizeList::Load(const std::string& fileName, const ReadFunction& read)
+TPrizeList TPrizeList::Load(const std::string& fileName, const TReadFunction& read)
 {
-    FileBytes file;
+    TFileBytes file;
     try {
         file = ReadDataFile(fileName, read);
-    } catch (const FileOpenError&) {
-        throw PrizeListError("賞品リスト " + fileName + " は開けません", fileName, 0);
+    } catch (const TFileOpenError&) {
+        throw TPrizeListError("賞品リスト " + fileName + " は開けません", fileName, 0);
     }
     TPrizeList list = Parse(std::string_view(file.Data.get(), file.Size), fileName);
     list.fileSize_ = file.FileSize;
@@ -86,7 +86,7 @@ TPrizeList TPrizeList::Parse(std::string_view bytes, const std::string& fileName
         TPrizeTier tier;
         tier.Line = lineNumber;
         if (!ParseCount(fields[0], tier.Count))
-            throw PrizeListError(LinePrefix(fileName, lineNumber) + "の個数は 1 以上の整数ではありません", fileName, lineNumber);
+            throw TPrizeListError(LinePrefix(fileName, lineNumber) + "の個数は 1 以上の整数ではありません", fileName, lineNumber);
         // A prize name with blanks or commas left unquoted still reads as
         // one name, with one blank where the file split it.
         for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -97,12 +97,12 @@ TPrizeList TPrizeList::Parse(std::string_view bytes, const std::string& fileName
             tier.Text += fields[i];
         }
         if (tier.Text.empty())
-            throw PrizeListError(LinePrefix(fileName, lineNumber) + "に賞品名がありません", fileName, lineNumber);
+            throw TPrizeListError(LinePrefix(fileName, lineNumber) + "に賞品名がありません", fileName, lineNumber);
         list.total_ += tier.Count;
         list.tiers_.push_back(std::move(tier));
     });
     if (list.tiers_.empty())
-        throw PrizeListError("賞品リスト " + fileName + " に賞品がありません", fileName, 0);
+        throw TPrizeListError("賞品リスト " + fileName + " に賞品がありません", fileName, 0);
     return list;
 }
 

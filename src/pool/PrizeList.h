@@ -18,9 +18,9 @@ namespace pool {
 
 // A prize list that cannot be read or breaks its rules. The message names the
 // file and, for a broken line, the line; both are also kept for the caller.
-class PrizeListError : public Error {
+class TPrizeListError : public TError {
 public:
-    PrizeListError(const std::string& message, std::string fileName, std::size_t line);
+    TPrizeListError(const std::string& message, std::string fileName, std::size_t line);
     const std::string& FileName() const { return fileName_; }
     // 1-based line of the file, 0 when the file as a whole is at fault.
     std::size_t Line() const { return line_; }
@@ -48,14 +48,14 @@ public:
 
     // The list beside a data file, or none when nothing is there by that
     // name. A list that is there but cannot be read or is broken throws.
-    static std::optional<TPrizeList> LoadBeside(const std::string& dataFile, const ReadFunction& read = {});
-    // Throws PrizeListError naming the file (and line).
-    static TPrizeList Load(const std::string& fileName, const ReadFunction& read = {});
+    static std::optional<TPrizeList> LoadBeside(const std::string& dataFile, const TReadFunction& read = {});
+    // Throws TPrizeListError naming the file (and line).
+    static TPrizeList Load(const std::string& fileName, const TReadFunction& read = {});
     // The rules alone, for bytes already read; fileName is for the messages.
     static TPrizeList Parse(std::string_view bytes, const std::string& fileName);
 
     const std::vector<TPrizeTier>& Tiers() const { return tiers_; }
-    CodePage Encoding() const { return encoding_; }
+    TCodePage Encoding() const { return encoding_; }
     std::uint64_t Total() const { return total_; }
 
     // As for a data file: the size the file system reported and the
@@ -65,7 +65,7 @@ public:
 
 private:
     std::vector<TPrizeTier> tiers_;
-    CodePage encoding_ = CodePage::Utf8;
+    TCodePage encoding_ = TCodePage::Utf8;
     std::uint64_t total_ = 0;
     std::uint64_t fileSize_ = 0;
     TFingerprint fingerprint_;

@@ -10,7 +10,7 @@ namespace pool {
 const std::string& TStringList::At(long long index) const
 {
     if (index < 0 || index >= Count())
-        throw ListIndexError(index);
+        throw TListIndexError(index);
     return items_[static_cast<std::size_t>(index)];
 }
 

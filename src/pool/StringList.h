@@ -9,7 +9,7 @@
 namespace pool {
 
 // An ordered list of byte strings that keeps duplicates and reports reads
-// outside it as ListIndexError.
+// outside it as TListIndexError.
 class TStringList {
 public:
     long long Count() const { return static_cast<long long>(items_.size()); }

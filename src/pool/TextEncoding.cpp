@@ -61,9 +61,9 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-CodePage DetectCodePage(std::string_view bytes)
+TCodePage DetectCodePage(std::string_view bytes)
 {
-    return IsValidUtf8(bytes) ? CodePage::Utf8 : CodePage::Cp932;
+    return IsValidUtf8(bytes) ? TCodePage::Utf8 : TCodePage::Cp932;
 }
 
 } // namespace pool

@@ -10,17 +10,17 @@ namespace pool {
 
 // How a data file's bytes are read as characters. Files that are valid UTF-8
 // throughout are UTF-8; anything else is taken as CP932 (Shift-JIS).
-enum class CodePage { Cp932, Utf8 };
+enum class TCodePage { Cp932, Utf8 };
 
 bool IsValidUtf8(std::string_view bytes);
-CodePage DetectCodePage(std::string_view bytes);
+TCodePage DetectCodePage(std::string_view bytes);
 
 // Bytes taken by the character starting at bytes[pos]: a CP932 lead byte
 // takes the next byte with it, never past the end and never a 0x00, which
 // ends the text.
-inline std::size_t CharLength(std::string_view bytes, std::size_t pos, CodePage codePage)
+inline std::size_t CharLength(std::string_view bytes, std::size_t pos, TCodePage codePage)
 {
-    if (codePage == CodePage::Cp932 && pos + 1 < bytes.size() && bytes[pos + 1] != '\0') {
+    if (codePage == TCodePage::Cp932 && pos + 1 < bytes.size() && bytes[pos + 1] != '\0') {
         const auto b = static_cast<unsigned char>(bytes[pos]);
         if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
             return 2;

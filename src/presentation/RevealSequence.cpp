@@ -66,7 +66,7 @@ bool TRevealSequence::ShowNextField()
 
     const draw::TStageField field = *session_.StageField(index);
     const QString shown = platform::DecodeBytes(field.Bytes, field.Encoding);
-    const FieldLayout layout = LayoutField(index, stage_.Height());
+    const TFieldLayout layout = LayoutField(index, stage_.Height());
     stage_.SetFontSize(layout.Size);
     const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
     step_ = index + 1;

@@ -5,7 +5,7 @@
 
 namespace presentation {
 
-FieldLayout LayoutField(int step, int height)
+TFieldLayout LayoutField(int step, int height)
 {
     const int base = height / 20;
     switch (step) {
@@ -20,7 +20,7 @@ FieldLayout LayoutField(int step, int height)
     }
 }
 
-int LeftEdge(const FieldLayout& layout, int stageWidth, int textWidth)
+int LeftEdge(const TFieldLayout& layout, int stageWidth, int textWidth)
 {
     if (layout.Centred)
         return (stageWidth - textWidth) / 2;

@@ -35,15 +35,15 @@ struct TWordAction {
 };
 
 // Where and how field `step` of an entry appears on a stage `height` pixels high.
-struct FieldLayout {
+struct TFieldLayout {
     int Size = 0;            // points
     int Top = 0;
     bool Centred = false;    // otherwise it ends at a quarter of the width
     std::uint32_t Color = 0; // 0xRRGGBB
     int Interval = 100;      // milliseconds between fade steps
 };
-FieldLayout LayoutField(int step, int height);
-int LeftEdge(const FieldLayout& layout, int stageWidth, int textWidth);
+TFieldLayout LayoutField(int step, int height);
+int LeftEdge(const TFieldLayout& layout, int stageWidth, int textWidth);
 
 // The colour of fade step `fade` (1 to FadeSteps) toward `color`, from white.
 QRgb FadeColor(std::uint32_t color, int fade);

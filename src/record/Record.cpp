@@ -128,16 +128,16 @@ TRecord ParseRecord(std::string_view text, const std::string& path)
     // Records from before the byte order mark was written read the same.
     const std::size_t bom = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     text.remove_prefix(bom);
-    std::vector<CsvRow> rows;
+    std::vector<TCsvRow> rows;
     if (!SplitCsvRows(text, rows)) {
         // Only the row being written when the program died may be broken:
         // past the last whole row there is at most its own closing line feed.
         const std::size_t whole = rows.empty() ? 0 : rows.back().End;
         const std::size_t feed = text.find('\n', whole);
         if (feed != std::string_view::npos && feed + 1 < text.size() && text.substr(whole).find('\0') == std::string_view::npos)
-            throw RecordError(NotARecordMessage(path));
+            throw TRecordError(NotARecordMessage(path));
     }
-    const auto refuse = [&] { return RecordError(NotARecordMessage(path)); };
+    const auto refuse = [&] { return TRecordError(NotARecordMessage(path)); };
     std::size_t next = 0;
     const auto isRow = [&](std::string_view name) { return next < rows.size() && !rows[next].Cells.empty() && rows[next].Cells[0] == name; };
     const auto cell = [&](std::string_view name) -> std::string& {
@@ -220,10 +220,10 @@ TRecord ParseRecord(std::string_view text, const std::string& path)
 
 TRecord ReadRecord(const std::string& path)
 {
-    pool::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    pool::TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw RecordError(UnreadableMessage(path));
+        throw TRecordError(UnreadableMessage(path));
     std::string text;
     char buffer[65536];
     for (;;) {
@@ -231,7 +231,7 @@ TRecord ReadRecord(const std::string& path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw RecordError(UnreadableMessage(path));
+            throw TRecordError(UnreadableMessage(path));
         if (got == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
@@ -296,19 +296,19 @@ void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record)
         same = pool.RemoveLine(record.Rows[i].Line);
     if (!same) {
         pool.Clear();
-        throw RecordError(DataFileChangedMessage(record.Source.DataFile));
+        throw TRecordError(DataFileChangedMessage(record.Source.DataFile));
     }
 }
 
 void CheckPrizeList(const TRecord& record, const pool::TPrizeList* found)
 {
     if (record.Prizes && found == nullptr)
-        throw RecordError(PrizeListMissingMessage(record.Prizes->File));
+        throw TRecordError(PrizeListMissingMessage(record.Prizes->File));
     if (found == nullptr)
         return;
     if (!record.Prizes || found->FileSize() != record.Prizes->Size || found->Fingerprint().Hex() != record.Prizes->Fingerprint) {
         const std::string file = record.Prizes ? record.Prizes->File : pool::TPrizeList::PathBeside(record.Source.DataFile);
-        throw RecordError("賞品リスト " + file + " は記録の後で変更されています");
+        throw TRecordError("賞品リスト " + file + " は記録の後で変更されています");
     }
 }
 
@@ -462,7 +462,7 @@ bool TRecordWriter::WriteRow(const std::string& row)
     if (first) {
         // The new file's name must survive a power cut as well as its bytes.
         const std::string folder = path_.substr(0, path_.rfind('/'));
-        pool::FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        pool::TFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.Get() < 0 || ::fsync(dir.Get()) != 0) {
             Fail(folder, errno);
             return false;

@@ -21,10 +21,10 @@ class TPrizeList;
 namespace record {
 
 // A record that cannot be read, or a data file that no longer matches it.
-// The message is for the presenter, like every pool::Error.
-class RecordError : public pool::Error {
+// The message is for the presenter, like every pool::TError.
+class TRecordError : public pool::TError {
 public:
-    using pool::Error::Error;
+    using pool::TError::TError;
 };
 
 // The data file a record was made from, as loaded.
@@ -83,7 +83,7 @@ struct TRecord {
     std::uint64_t PrizesGiven() const { return Rows.size() - Voids.size(); }
 };
 
-// Reads a record; a last row cut off is left out. Throws RecordError.
+// Reads a record; a last row cut off is left out. Throws TRecordError.
 TRecord ReadRecord(const std::string& path);
 TRecord ParseRecord(std::string_view text, const std::string& path);
 
@@ -96,10 +96,10 @@ std::string NewestRecord(const std::string& folder);
 
 // After a resumed record's data file was loaded into the pool: checks that it
 // is the same file and takes out every entry already drawn. Throws
-// RecordError, with the pool emptied, when the file has changed.
+// TRecordError, with the pool emptied, when the file has changed.
 void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record);
 // After a resumed record's prize list was looked for beside its data file
-// (null: none there): throws RecordError when it is not the list the record
+// (null: none there): throws TRecordError when it is not the list the record
 // names, including one that is new or gone.
 void CheckPrizeList(const TRecord& record, const pool::TPrizeList* found);
 

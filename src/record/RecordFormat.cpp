@@ -59,11 +59,11 @@ bool ParseStateHex(std::string_view text, std::uint64_t& state)
     return true;
 }
 
-bool SplitCsvRows(std::string_view text, std::vector<CsvRow>& rows)
+bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        CsvRow row;
+        TCsvRow row;
         std::string cell;
         bool ended = false;
         while (!ended) {

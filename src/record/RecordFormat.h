@@ -39,7 +39,7 @@ bool ParseStateHex(std::string_view text, std::uint64_t& state);
 
 // One row of a record file: its cells, and where the row ends (just past its
 // line feed).
-struct CsvRow {
+struct TCsvRow {
     std::vector<std::string> Cells;
     std::size_t End = 0;
 };
@@ -49,6 +49,6 @@ struct CsvRow {
 // dropped). A last row without its line feed is not returned: it was cut off
 // while being written. Returns false at a byte that breaks the CSV rules or
 // a 0x00, with the rows before it.
-bool SplitCsvRows(std::string_view text, std::vector<CsvRow>& rows);
+bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows);
 
 } // namespace record

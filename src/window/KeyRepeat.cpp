@@ -17,7 +17,7 @@ struct TRelease {
 
 // An application-wide event filter sees each event once for every widget it
 // is offered to, so it only notes the last release and decides nothing.
-class ReleaseWatch : public QObject {
+class TReleaseWatch : public QObject {
 public:
     using QObject::QObject;
 
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-QPointer<ReleaseWatch> watch;
+QPointer<TReleaseWatch> watch;
 
 } // namespace
 
@@ -42,7 +42,7 @@ void WatchKeyRepeats()
 {
     if (watch || QCoreApplication::instance() == nullptr)
         return;
-    watch = new ReleaseWatch(QCoreApplication::instance());
+    watch = new TReleaseWatch(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watch);
 }
 

@@ -6,7 +6,7 @@
 #include "PointerHider.h"
 #include "ScreenPlacement.h"
 #include "platform/ErrorHandler.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -92,7 +92,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       draw_(platform::StageDpi),
       dispatch_(*this, [this] { return menuAttached_; }),
-      view_(new presentation::StageView(this))
+      view_(new presentation::TAudienceView(this))
 {
     setWindowTitle(QStringLiteral("Tessaran"));
     setAcceptDrops(true);
@@ -105,9 +105,9 @@ TForm1::TForm1(QWidget* parent)
     presentation::TRevealSequence& sequence = draw_.Sequence();
     draw_.Timer().SetInterval(100);
     sequence.ClientSize = [this] { return ClientSize(); };
-    connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::StageView::Present);
+    connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::TAudienceView::Present);
     view_->OnResize = [this] { FormResize(); };
-    pointerHider_ = new PointerHider(view_);
+    pointerHider_ = new TPointerHider(view_);
 
     // A projector plugged in or pulled mid-evening: keep the window on a screen.
     for (QScreen* screen : QGuiApplication::screens())

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-class PointerHider;
+class TPointerHider;
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -26,7 +26,7 @@ class QMimeData;
 class QScreen;
 
 namespace presentation {
-class StageView;
+class TAudienceView;
 }
 
 // The About box's text: title, credit, an empty line and the date.
@@ -84,7 +84,7 @@ public:
 
     bool MenuAttached() const;
     bool FullScreen() const;
-    presentation::StageView* View() const { return view_; }
+    presentation::TAudienceView* View() const { return view_; }
     QFileDialog* OpenDialog();
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
@@ -131,14 +131,14 @@ private:
     //   console_               opened and closed with full screen; reads all of the above
     presentation::TStagedDraw draw_;
     TCommandDispatch dispatch_;
-    presentation::StageView* view_;
+    presentation::TAudienceView* view_;
     QMenu* mnFile_ = nullptr;
     QMenu* mnView_ = nullptr;
     QMenu* mnHelp_ = nullptr;
     QAction* mnShowMenu_ = nullptr;
     QAction* mnFullScreen_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
-    PointerHider* pointerHider_ = nullptr;
+    TPointerHider* pointerHider_ = nullptr;
     bool constructed_ = false;
     bool shown_ = false;
     bool frameFitted_ = false;

@@ -8,15 +8,15 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-PointerHider::PointerHider(QWidget* widget, int delay)
+TPointerHider::TPointerHider(QWidget* widget, int delay)
     : QObject(widget), widget_(widget)
 {
     timer_.setSingleShot(true);
     timer_.setInterval(delay);
-    connect(&timer_, &QTimer::timeout, this, &PointerHider::Hide);
+    connect(&timer_, &QTimer::timeout, this, &TPointerHider::Hide);
 }
 
-void PointerHider::SetEnabled(bool enabled)
+void TPointerHider::SetEnabled(bool enabled)
 {
     if (enabled == enabled_)
         return;
@@ -32,7 +32,7 @@ void PointerHider::SetEnabled(bool enabled)
     }
 }
 
-bool PointerHider::eventFilter(QObject* watched, QEvent* event)
+bool TPointerHider::eventFilter(QObject* watched, QEvent* event)
 {
     // Moves the window system makes up (a window appearing or changing its
     // cursor under a still mouse) come at the same place: only a real move
@@ -55,7 +55,7 @@ bool PointerHider::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void PointerHider::Hide()
+void TPointerHider::Hide()
 {
     if (!enabled_ || widget_ == nullptr)
         return;
@@ -68,7 +68,7 @@ void PointerHider::Hide()
     hidden_ = true;
 }
 
-void PointerHider::Show()
+void TPointerHider::Show()
 {
     if (!hidden_ || widget_ == nullptr)
         return;

@@ -14,11 +14,11 @@ class QWidget;
 // shows again when the mouse moves anywhere in the program, and hides after
 // `delay` without movement. Menus and dialogs are windows of their own and
 // keep their pointer; none is hidden while one of them is open.
-class PointerHider : public QObject {
+class TPointerHider : public QObject {
     Q_OBJECT
 
 public:
-    explicit PointerHider(QWidget* widget, int delay = 2000);
+    explicit TPointerHider(QWidget* widget, int delay = 2000);
 
     void SetEnabled(bool enabled);
 

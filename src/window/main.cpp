@@ -26,7 +26,7 @@ int VerifyRecord(const std::optional<QString>& fileName)
         std::fprintf(stderr, "%s\n", record::NoRecordMessage().c_str());
         return 1;
     }
-    const draw::TVerdict verdict = draw::VerifyRecordFile(path, [](std::string_view bytes, pool::CodePage codePage) {
+    const draw::TVerdict verdict = draw::VerifyRecordFile(path, [](std::string_view bytes, pool::TCodePage codePage) {
         return platform::DecodeBytes(bytes, codePage).toStdString();
     });
     std::fprintf(verdict.Follows ? stdout : stderr, "%s\n", verdict.Message.c_str());

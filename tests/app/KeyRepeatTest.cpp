@@ -4,7 +4,7 @@
 #include "MainForm.h"
 
 #include "TempDir.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QCoreApplication>
 #include <QDir>

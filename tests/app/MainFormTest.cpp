@@ -9,7 +9,7 @@
 #include "TempDir.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QAction>
 #include <QCoreApplication>

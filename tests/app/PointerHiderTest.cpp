@@ -41,7 +41,7 @@ protected:
 
     QWidget window;
     QWidget* stage = new QWidget(&window);
-    PointerHider hider{stage, Delay};
+    TPointerHider hider{stage, Delay};
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 
 #include "FormHook.h"
 #include "platform/ErrorHandler.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 #include "MainForm.h"
 #include "console/ConsoleWindow.h"
 #include "console/StagePreview.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include "ErrorBoxes.h"
 #include "TempDir.h"

@@ -81,7 +81,7 @@ TEST_F(DrawSessionTest, DrawsEveryEntryWithFieldsOnceAndRecordsIt)
 // The record gets the fields as FieldText spells them, the rest as they are.
 TEST_F(DrawSessionTest, RecordsTheFieldsAsFieldTextSpellsThem)
 {
-    session.FieldText = [](std::string_view bytes, pool::CodePage) { return "<" + std::string(bytes) + ">"; };
+    session.FieldText = [](std::string_view bytes, pool::TCodePage) { return "<" + std::string(bytes) + ">"; };
     session.Load(dir.Write("data.csv", "x,y\n"));
     ASSERT_TRUE(session.Draw());
     EXPECT_EQ(FieldsOf(session.Drawn()), (std::vector<std::string>{"x", "y"}));
@@ -113,7 +113,7 @@ TEST_F(DrawSessionTest, FailedLoadKeepsTheEntryDrawnLast)
     ASSERT_TRUE(session.Draw());
     const std::vector<std::string> shown = FieldsOf(session.Drawn());
     heard.clear();
-    EXPECT_THROW(session.Load(dir.Path("missing.csv")), pool::FileOpenError);
+    EXPECT_THROW(session.Load(dir.Path("missing.csv")), pool::TFileOpenError);
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(FieldsOf(session.Drawn()), shown);
     EXPECT_EQ(session.Pool().Entries().Count(), 0);
@@ -138,7 +138,7 @@ TEST_F(DrawSessionTest, ResumeGoesOnOrRefusesAChangedFile)
         const draw::TObservation seen = resumed.Observe([&](TDrawEvent event) { events.push_back(event); });
         if (changed) {
             dir.Write("data.csv", "a\nb\nc\nd\n");
-            EXPECT_THROW(resumed.Resume(""), record::RecordError);
+            EXPECT_THROW(resumed.Resume(""), record::TRecordError);
             EXPECT_EQ(resumed.Pool().Entries().Count(), 0);
         } else {
             resumed.Resume("");

@@ -167,7 +167,7 @@ TEST_F(PrizeDrawTest, ABrokenPrizeListLeavesNothingToDraw)
     try {
         session.Load(data);
         FAIL() << "a broken prize list was taken";
-    } catch (const pool::PrizeListError& error) {
+    } catch (const pool::TPrizeListError& error) {
         EXPECT_EQ(error.Line(), 2u);
         EXPECT_NE(std::string(error.what()).find("prizes.csv"), std::string::npos) << error.what();
     }

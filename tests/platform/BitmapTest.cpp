@@ -72,7 +72,7 @@ TEST(Bitmap, ImpossibleSizeKeepsTheOldPicture)
     try {
         bitmap.SetSize(1 << 30, 30);
         FAIL() << "a gigapixel-wide stage was made";
-    } catch (const pool::Error& error) {
+    } catch (const pool::TError& error) {
         EXPECT_STREQ(error.what(), "システム リソースが足りません");
     }
     EXPECT_EQ(bitmap.Width(), 40);

@@ -51,7 +51,7 @@ TEST(ErrorHandler, TitleComesFromTheExecutableName)
 TEST(ErrorHandler, HandlerErrorsAreReportedAndTheProgramGoesOn)
 {
     support::ErrorBoxes boxes;
-    EXPECT_FALSE(platform::RunHandler([] { throw platform::TimerError(); }));
+    EXPECT_FALSE(platform::RunHandler([] { throw platform::TTimerError(); }));
     EXPECT_FALSE(platform::RunHandler([] { throw std::runtime_error("not ours"); }));
     EXPECT_TRUE(platform::RunHandler([] {}));
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("タイマーを取得できません."), QString()}));

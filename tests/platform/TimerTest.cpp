@@ -82,7 +82,7 @@ TEST(Timer, NoSystemTimerIsAnError)
     std::thread([&] {
         try {
             timer.SetEnabled(true);
-        } catch (const platform::TimerError& error) {
+        } catch (const platform::TTimerError& error) {
             message = error.what();
         }
     }).join();

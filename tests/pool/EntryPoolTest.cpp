@@ -30,7 +30,7 @@ void ExpectListIndexError(F&& f, long long index)
     try {
         f();
         ADD_FAILURE() << "no error for index " << index;
-    } catch (const pool::ListIndexError& error) {
+    } catch (const pool::TListIndexError& error) {
         EXPECT_STREQ(error.what(), ("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")").c_str());
     }
 }
@@ -125,7 +125,7 @@ TEST(EntryPool, FailedLoadEmptiesThePoolButKeepsTheFields)
     ASSERT_TRUE(pool.Draw());
     const long long fields = pool.Fields().Count();
 
-    EXPECT_THROW(pool.Load(dir.Path("missing.csv")), pool::FileOpenError);
+    EXPECT_THROW(pool.Load(dir.Path("missing.csv")), pool::TFileOpenError);
     EXPECT_EQ(pool.Entries().Count(), 0);
     EXPECT_EQ(pool.Fields().Count(), fields);
 }
@@ -135,13 +135,13 @@ TEST(EntryPool, EncodingFollowsTheFile)
     TempDir dir;
     pool::TEntryPool pool;
     pool.Load(dir.Write("sjis.csv", "\x8E\x52\x93\x63,\x91\xBE\x98\x59\n"));
-    EXPECT_EQ(pool.Entries().Encoding(), pool::CodePage::Cp932);
+    EXPECT_EQ(pool.Entries().Encoding(), pool::TCodePage::Cp932);
     ASSERT_TRUE(pool.Draw());
-    EXPECT_EQ(pool.FieldsEncoding(), pool::CodePage::Cp932);
+    EXPECT_EQ(pool.FieldsEncoding(), pool::TCodePage::Cp932);
     EXPECT_EQ(pool.Fields().Count(), 2);
 
     pool.Load(dir.Write("utf8.csv", "\xEF\xBB\xBF\xE5\xB1\xB1\xE7\x94\xB0,x\n"));
-    EXPECT_EQ(pool.Entries().Encoding(), pool::CodePage::Utf8);
+    EXPECT_EQ(pool.Entries().Encoding(), pool::TCodePage::Utf8);
     // The byte-order mark stays in the first entry.
     EXPECT_EQ(pool.Entries().At(0).substr(0, 3), "\xEF\xBB\xBF");
 }

@@ -20,9 +20,9 @@ namespace {
 using support::LockHolder;
 using support::TempDir;
 
-std::string Read(const std::string& name, const pool::ReadFunction& read = {})
+std::string Read(const std::string& name, const pool::TReadFunction& read = {})
 {
-    pool::FileBytes file = pool::ReadDataFile(name, read);
+    pool::TFileBytes file = pool::ReadDataFile(name, read);
     return std::string(file.Data.get(), file.Size);
 }
 
@@ -31,7 +31,7 @@ void ExpectOpenError(const std::string& name)
     try {
         Read(name);
         ADD_FAILURE() << "opened " << name;
-    } catch (const pool::FileOpenError& error) {
+    } catch (const pool::TFileOpenError& error) {
         EXPECT_EQ(std::string(error.what()), "ファイル " + name + " は開けません");
     }
 }
@@ -92,7 +92,7 @@ TEST(FileReader, ShortReadsUseOnlyTheBytesRead)
             return ::read(fd, buffer, 4);
         errno = EIO;
         return -1;
-    }), pool::FileOpenError);
+    }), pool::TFileOpenError);
 }
 
 TEST(FileReader, StopsAtTheFirstZeroByte)
@@ -105,7 +105,7 @@ TEST(FileReader, StopsAtTheFirstZeroByte)
         ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0); // a gigabyte of holes
         ::close(fd);
     }
-    pool::FileBytes file = pool::ReadDataFile(path);
+    pool::TFileBytes file = pool::ReadDataFile(path);
     EXPECT_LT(file.Size, std::size_t{16} << 20);
     const pool::TEntryList list = pool::TEntryList::FromFile(std::move(file));
     ASSERT_EQ(list.Count(), 1);

@@ -40,7 +40,7 @@ TEST(PrizeList, ReadsTiersTopDownByTheDataFileRules)
         const char* what;
         std::string text;
         std::vector<Tier> tiers;
-        pool::CodePage encoding = pool::CodePage::Utf8;
+        pool::TCodePage encoding = pool::TCodePage::Utf8;
     };
     const std::vector<Case> cases = {
         {"one a line, CR LF", "10,７等　コーヒーメーカー\r\n5,６等 商品券\r\n1,特賞\r\n",
@@ -54,7 +54,7 @@ TEST(PrizeList, ReadsTiersTopDownByTheDataFileRules)
         {"lone CR breaks and nothing after a 0x00", "1,a\r2,b\r\0" "3,c\n"s, {{1, "a", 1}, {2, "b", 2}}},
         {"CP932: a trail byte 0x5C or 0x2C stays in its character",
             "1,\x95\x5C\x8F\xDC\n2,\x83\x65\x83\x2C\n", {{1, "\x95\x5C\x8F\xDC", 1}, {2, "\x83\x65\x83\x2C", 2}},
-            pool::CodePage::Cp932},
+            pool::TCodePage::Cp932},
         {"the largest count", "4294967295,x\n", {{4294967295u, "x", 1}}},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST(PrizeList, ABrokenLineIsRefusedNamingFileAndLine)
         try {
             pool::TPrizeList::Parse(c.text, "/p/prizes.csv");
             ADD_FAILURE() << "accepted";
-        } catch (const pool::PrizeListError& error) {
+        } catch (const pool::TPrizeListError& error) {
             EXPECT_EQ(error.what(), c.message);
             EXPECT_EQ(error.Line(), c.line);
             EXPECT_EQ(error.FileName(), "/p/prizes.csv");
@@ -132,7 +132,7 @@ TEST(PrizeList, IsFoundBesideTheDataFileAndFingerprintedAsOne)
         try {
             pool::TPrizeList::LoadBeside(data);
             ADD_FAILURE() << "loaded";
-        } catch (const pool::PrizeListError& error) {
+        } catch (const pool::TPrizeListError& error) {
             EXPECT_EQ(error.what(), "賞品リスト " + dir.Path("prizes.csv") + " は開けません");
             EXPECT_EQ(error.Line(), 0u);
         }

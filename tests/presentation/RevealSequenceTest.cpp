@@ -17,7 +17,7 @@ using presentation::FadeSteps;
 using presentation::LayoutField;
 using presentation::NoStep;
 
-TEST(FieldLayout, TableAtA400PixelStageAndBelow20)
+TEST(TFieldLayout, TableAtA400PixelStageAndBelow20)
 {
     struct Row {
         int size, top;
@@ -44,7 +44,7 @@ TEST(FieldLayout, TableAtA400PixelStageAndBelow20)
     EXPECT_EQ(presentation::LeftEdge(LayoutField(1, 400), 600, 701), -50);
 }
 
-TEST(FieldLayout, FadeStepsFromWhiteToTheTarget)
+TEST(TFieldLayout, FadeStepsFromWhiteToTheTarget)
 {
     const int greys[] = {230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
     for (int f = 1; f <= FadeSteps; ++f) {
@@ -184,7 +184,7 @@ TEST_F(SequenceTest, FailedLoadKeepsFieldsStepAndFade)
     SetEntries("a,b,c\n");
     sequence.ShowNextField();
     sequence.TimerTimer();
-    EXPECT_THROW(session.Load("/nonexistent/data.csv"), pool::FileOpenError);
+    EXPECT_THROW(session.Load("/nonexistent/data.csv"), pool::TFileOpenError);
     EXPECT_EQ(pool.Entries().Count(), 0);
     EXPECT_EQ(sequence.Step(), 1);
     EXPECT_TRUE(sequence.CurrentWord().Active);

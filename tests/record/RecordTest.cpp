@@ -299,7 +299,7 @@ TEST_F(RecordTest, WhatIsNotARecordIsRefused)
         try {
             record::ParseRecord(c.text, "/r/x.record.csv");
             ADD_FAILURE() << "accepted";
-        } catch (const record::RecordError& error) {
+        } catch (const record::TRecordError& error) {
             EXPECT_STREQ(error.what(), "ファイル /r/x.record.csv は抽選の記録ではありません");
         }
     }
@@ -309,7 +309,7 @@ TEST_F(RecordTest, WhatIsNotARecordIsRefused)
         try {
             record::ReadRecord(path);
             ADD_FAILURE() << "read " << path;
-        } catch (const record::RecordError& error) {
+        } catch (const record::TRecordError& error) {
             EXPECT_EQ(error.what(), "記録ファイル " + path + " は読めません");
         }
     }
@@ -419,7 +419,7 @@ TEST_F(RecordTest, AChangedDataFileIsRefused)
         try {
             record::TakeOutDrawn(again, drawn);
             ADD_FAILURE() << "accepted";
-        } catch (const record::RecordError& error) {
+        } catch (const record::TRecordError& error) {
             EXPECT_EQ(error.what(), "データファイル " + data + " は記録の後で変更されています");
         }
         EXPECT_EQ(again.Entries().Count(), 0) << "nothing of a changed file may be drawn";
@@ -687,7 +687,7 @@ TEST_F(RecordTest, WhatBreaksTheSecondVersionIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THROW(record::ParseRecord(c.text, "r"), record::RecordError);
+        EXPECT_THROW(record::ParseRecord(c.text, "r"), record::TRecordError);
     }
     const record::TRecord good = record::ParseRecord(header + prizes + loaded + columns + "\"1\",\"t\",\"2\",\"p\"\n"
         + "\"void 1\",\"t\"\n\"resumed\",\"t\"\n\"2\",\"t\",\"3\",\"p\"\n", "r");
@@ -726,7 +726,7 @@ TEST_F(RecordTest, APrizeListThatIsNotTheRecordsIsRefused)
         try {
             record::CheckPrizeList(*c.record, c.found);
             EXPECT_EQ(c.message, "");
-        } catch (const record::RecordError& error) {
+        } catch (const record::TRecordError& error) {
             EXPECT_EQ(error.what(), c.message);
         }
     }

@@ -18,7 +18,7 @@
 #include "TestEnvironment.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QTest>
 #include <QTimer>

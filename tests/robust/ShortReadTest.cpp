@@ -32,7 +32,7 @@ public:
     {
     }
 
-    pool::ReadFunction Function()
+    pool::TReadFunction Function()
     {
         return [this](int, void* buffer, std::size_t count) -> ssize_t {
             const long want = piece_(calls_++, count);
@@ -141,7 +141,7 @@ TEST(ShortRead, FailingReadEmptiesThePoolAndKeepsTheFields)
         try {
             pool.Load(path, read.Function());
             ADD_FAILURE() << "no error";
-        } catch (const pool::FileOpenError& error) {
+        } catch (const pool::TFileOpenError& error) {
             EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません");
         }
         EXPECT_EQ(pool.Entries().Count(), 0);

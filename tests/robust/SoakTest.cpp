@@ -17,7 +17,7 @@
 #include "TestEnvironment.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Timer.h"
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include <QDir>
 #include <chrono>

@@ -10,11 +10,11 @@ namespace presentation {
 
 // The window's client area. It shows the last picture presented to it and
 // repaints that picture whenever the window system asks.
-class StageView : public QWidget {
+class TAudienceView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StageView(QWidget* parent = nullptr);
+    explicit TAudienceView(QWidget* parent = nullptr);
 
     // Copies `rect` of the stage (device pixels) to the window.
     void Present(const QImage& stage, const QRect& rect);

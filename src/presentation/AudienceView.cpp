@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tessaran developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "presentation/StageView.h"
+#include "presentation/AudienceView.h"
 
 #include "platform/ErrorHandler.h"
 
@@ -12,20 +12,20 @@
 
 namespace presentation {
 
-StageView::StageView(QWidget* parent)
+TAudienceView::TAudienceView(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize StageView::DeviceSize() const
+QSize TAudienceView::DeviceSize() const
 {
     const qreal ratio = devicePixelRatioF();
     return QSize(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
 }
 
-void StageView::Present(const QImage& stage, const QRect& rect)
+void TAudienceView::Present(const QImage& stage, const QRect& rect)
 {
     if (stage.isNull() || front_.size() != stage.size() || rect == stage.rect()) {
         // Shared, not copied: the stage copies itself on its next change.
@@ -46,7 +46,7 @@ void StageView::Present(const QImage& stage, const QRect& rect)
     update(logical.toAlignedRect());
 }
 
-void StageView::SetBlank(bool blank)
+void TAudienceView::SetBlank(bool blank)
 {
     if (blank == blank_)
         return;
@@ -55,7 +55,7 @@ void StageView::SetBlank(bool blank)
     emit BlankChanged(blank_);
 }
 
-void StageView::paintEvent(QPaintEvent* event)
+void TAudienceView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
@@ -73,7 +73,7 @@ void StageView::paintEvent(QPaintEvent* event)
     }
 }
 
-void StageView::resizeEvent(QResizeEvent* event)
+void TAudienceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (OnResize)
