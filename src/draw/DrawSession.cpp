@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/DrawSession.h"
 
+#include "record/RecordFolder.h"
+#include "record/RecordSources.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <utility>
