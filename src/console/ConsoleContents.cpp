@@ -4,41 +4,34 @@
 #include "console/ConsoleContents.h"
 
 #include "platform/CodePage.h"
-#include "presentation/WordAction.h"
 
 #include <QStringList>
-#include <algorithm>
+#include <array>
 
 namespace console {
 
 namespace {
 
-// The draw of the entry drawn last, while it stands: the newest of the
-// load's draws, for that line and not voided.
-const draw::TDrawn* Standing(const draw::TDrawSession& session)
+QString NextText(const draw::TDrawSession& session)
 {
-    const std::vector<draw::TDrawn>& draws = session.Draws();
-    if (draws.empty() || draws.back().Voided)
-        return nullptr;
-    if (static_cast<std::uint64_t>(draws.back().Line) != session.Drawn().Line)
-        return nullptr;
-    return &draws.back();
-}
-
-QString NextDraw(const draw::TDrawSession& session)
-{
-    if (!session.CanDraw()) {
-        if (const pool::TPrizeSequence* prizes = session.Prizes(); prizes != nullptr && prizes->Exhausted())
-            return QStringLiteral("賞品はすべて出ました");
-        return QStringLiteral("抽選できる残りがありません");
-    }
-    if (const pool::TPrizeSequence* prizes = session.Prizes()) {
-        if (const std::optional<pool::TPrizeSlot> slot = prizes->Next()) {
+    const draw::TNextPress next = session.NextPress();
+    switch (next.Kind) {
+    case draw::TPressKind::ShowField:
+        return QStringLiteral("%1 番目の項目を表示").arg(next.Place.Place + 1);
+    case draw::TPressKind::ShowPrize:
+        return QStringLiteral("賞品を表示");
+    case draw::TPressKind::Draw:
+        if (next.Prize) {
             return QStringLiteral("次の当選者を抽選：%1 %2")
-                .arg(QString::fromStdString(session.PrizeText(slot->Tier)), QString::fromStdString(slot->Position()));
+                .arg(QString::fromStdString(session.PrizeText(next.Prize->Tier)), QString::fromStdString(next.Prize->Position()));
         }
+        return QStringLiteral("次の当選者を抽選");
+    case draw::TPressKind::AllPrizesGiven:
+        return QStringLiteral("賞品はすべて出ました");
+    case draw::TPressKind::NothingToDraw:
+        break;
     }
-    return QStringLiteral("次の当選者を抽選");
+    return QStringLiteral("抽選できる残りがありません");
 }
 
 QString PrizeText(const draw::TDrawn& drawn)
@@ -59,58 +52,60 @@ QString WinnerText(const draw::TDrawn& drawn)
     return text;
 }
 
+// Every field of the entry on the stage, in file order, each marked by
+// whether the stage has shown it, will show it or never does; the prize row
+// goes where the place it fills would have shown the entry's own field.
+void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
+{
+    const pool::TDrawnEntry& drawn = session.Drawn();
+    const draw::TStagePlaces& places = session.Places();
+    const auto state = [&](int order) { return order < session.Shown() ? TFieldState::Seen : TFieldState::Pending; };
+    // The order in which the presses show each place's field, -1 for none.
+    std::array<int, draw::ShownFields> fieldOrder;
+    fieldOrder.fill(-1);
+    int prizeOrder = -1;
+    for (int order = 0; order < places.Count; ++order) {
+        const draw::TStagePlace& place = places.At[static_cast<std::size_t>(order)];
+        if (place.IsPrize())
+            prizeOrder = order;
+        else
+            fieldOrder[static_cast<std::size_t>(place.Field)] = order;
+    }
+    const draw::TDrawn* standing = session.Standing();
+    const auto prizeRow = [&] {
+        if (standing != nullptr)
+            rows.push_back({QStringLiteral("賞品：") + PrizeText(*standing), state(prizeOrder)});
+    };
+    const int prizePlace = prizeOrder >= 0 ? places.At[static_cast<std::size_t>(prizeOrder)].Place : -1;
+    for (long long field = 0; field < drawn.Fields.Count(); ++field) {
+        if (field == prizePlace)
+            prizeRow();
+        const int order = field < draw::ShownFields ? fieldOrder[static_cast<std::size_t>(field)] : -1;
+        rows.push_back(
+            {platform::DecodeBytes(drawn.Fields.At(field), drawn.Encoding), order >= 0 ? state(order) : TFieldState::Never});
+    }
+    if (prizePlace >= 0 && drawn.Fields.Count() <= prizePlace)
+        prizeRow();
+}
+
 } // namespace
 
-TConsoleContents ReadContents(const draw::TDrawSession& session, int step, bool blanked)
+TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
 {
     TConsoleContents contents;
-    const pool::TDrawnEntry& drawn = session.Drawn();
-    const long long fieldCount = drawn.Fields.Count();
-    const draw::TDrawn* standing = Standing(session);
-    const bool underWay = step != presentation::NoStep && drawn.Line != 0;
-
-    // The stage's places come from the session, as the stage's own reveal does.
-    const bool prize = underWay && standing != nullptr && !standing->Prize.empty();
-    const int prizePlace = draw::ShownFields - 1;
-    const auto state = [&](int place) {
-        return place < step ? TFieldState::Seen : TFieldState::Pending;
-    };
-
-    if (underWay) {
-        contents.Entry = QStringLiteral("%1 行目").arg(drawn.Line);
-        const auto prizeRow = [&] {
-            contents.Fields.push_back({QStringLiteral("賞品：") + PrizeText(*standing), state(prizePlace)});
-        };
-        for (long long i = 0; i < fieldCount; ++i) {
-            // Past the stage's places every field is the console's alone.
-            const int place = static_cast<int>(std::min<long long>(i, draw::ShownFields));
-            if (prize && place == prizePlace)
-                prizeRow(); // the prize takes the fourth field's place
-            const bool onStage = place < draw::ShownFields && !(prize && place == prizePlace)
-                && session.StageField(place).has_value();
-            contents.Fields.push_back({platform::DecodeBytes(drawn.Fields.At(i), drawn.Encoding),
-                onStage ? state(place) : TFieldState::Never});
-        }
-        if (prize && fieldCount <= prizePlace)
-            prizeRow();
-    } else if (!session.Draws().empty() && session.Draws().back().Voided) {
+    const std::vector<draw::TDrawn>& draws = session.Draws();
+    if (session.OnStage()) {
+        contents.Entry = QStringLiteral("%1 行目").arg(session.Drawn().Line);
+        ReadFields(session, contents.Fields);
+    } else if (!draws.empty() && draws.back().Voided) {
         contents.Entry = QStringLiteral("直前の当選を取り消しました");
-    } else if (!session.Draws().empty()) {
+    } else if (!draws.empty()) {
         contents.Entry = QStringLiteral("再開後はまだ抽選していません");
     } else {
         contents.Entry = QStringLiteral("まだ抽選していません");
     }
 
-    const int next = underWay ? session.NextStageField(step) : -1;
-    if (blanked)
-        contents.Next = QStringLiteral("画面を元に戻す（抽選はしません）");
-    else if (next >= 0 && prize && next == prizePlace)
-        contents.Next = QStringLiteral("賞品を表示");
-    else if (next >= 0)
-        contents.Next = QStringLiteral("%1 番目の項目を表示").arg(next + 1);
-    else
-        contents.Next = NextDraw(session);
-
+    contents.Next = blanked ? QStringLiteral("画面を元に戻す（抽選はしません）") : NextText(session);
     contents.Left = QStringLiteral("残り %1 件").arg(session.Pool().Entries().Count());
 
     if (const pool::TPrizeList* list = session.PrizeList()) {
@@ -124,7 +119,6 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, int step, bool 
         }
     }
 
-    const std::vector<draw::TDrawn>& draws = session.Draws();
     for (auto it = draws.rbegin(); it != draws.rend(); ++it)
         contents.Winners.push_back({WinnerText(*it), it->Voided});
     contents.CanVoid = session.CanVoid();

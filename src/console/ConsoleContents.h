@@ -33,8 +33,9 @@ struct TWinnerRow {
     bool Voided = false;
 };
 
-// Everything the console shows of the draw, read from the session and the
-// reveal step each time something changes, so it can never disagree with the stage.
+// Everything the console shows of the draw, read from the session each time
+// something changes: the session answers for the stage too, so the two
+// never disagree.
 struct TConsoleContents {
     QString Entry;                // the entry drawn last: "42 行目", or why there is none
     std::vector<TFieldRow> Fields; // its every field, in file order
@@ -45,8 +46,8 @@ struct TConsoleContents {
     bool CanVoid = false;
 };
 
-// step: the reveal sequence's Step() (NoStep when nothing is under way);
-// blanked: whether the stage is black just now.
-TConsoleContents ReadContents(const draw::TDrawSession& session, int step, bool blanked);
+// blanked: whether the stage is black just now, when the draw key only
+// brings it back.
+TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked);
 
 } // namespace console

@@ -248,7 +248,7 @@ void TConsoleWindow::ConfirmVoid()
 
 void TConsoleWindow::Refresh()
 {
-    contents_ = ReadContents(session_, sequence_.Step(), stage_.Blank());
+    contents_ = ReadContents(session_, stage_.Blank());
 
     entry_->setText(QStringLiteral("最後に引いた当選者：%1").arg(contents_.Entry));
     fields_->clear();

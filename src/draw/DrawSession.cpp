@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/DrawSession.h"
 
+#include "record/RecordFolder.h"
+#include "record/RecordSources.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -48,6 +51,18 @@ void TObservation::Reset()
     list_.reset();
 }
 
+TStagePlaces PlaceEntry(long long fieldCount, bool prizeDraw)
+{
+    TStagePlaces places;
+    const int own = prizeDraw ? ShownFields - 1 : ShownFields;
+    for (int field = 0; field < own && field < fieldCount; ++field)
+        places.At[static_cast<std::size_t>(places.Count++)] = TStagePlace{field, field};
+    places.OwnFields = places.Count;
+    if (prizeDraw)
+        places.At[static_cast<std::size_t>(places.Count++)] = TStagePlace{ShownFields - 1, TStagePlace::Prize};
+    return places;
+}
+
 TDrawSession::TDrawSession() : observers_(std::make_shared<TObservation::TList>()) {}
 
 TDrawSession::~TDrawSession() = default;
@@ -67,23 +82,17 @@ void TDrawSession::Announce(TDrawEvent event)
         item.Observer(event);
 }
 
-// What a new load or resume starts from: no prizes, no draws.
+// What a new load or resume starts from: no prizes, no draws, nothing on the stage.
 void TDrawSession::Forget()
 {
-    prizeList_.reset();
-    prizes_.reset();
-    slot_.reset();
-    draws_.clear();
-    order_ = 0;
-    refused_ = false;
-    voidable_ = false;
+    load_ = TLoadState();
 }
 
 void TDrawSession::LoadPrizesBeside(const std::string& dataFile)
 {
-    prizeList_ = pool::TPrizeList::LoadBeside(dataFile);
-    if (prizeList_)
-        prizes_.emplace(*prizeList_);
+    load_.PrizeList = pool::TPrizeList::LoadBeside(dataFile);
+    if (load_.PrizeList)
+        load_.Prizes.emplace(*load_.PrizeList);
 }
 
 namespace {
@@ -100,7 +109,7 @@ std::string AbsolutePath(const std::string& fileName)
 void TDrawSession::Load(const std::string& fileName)
 {
     record_.Stop();
-    voidable_ = false; // nothing drawn from here on can be voided into the old record
+    load_.Voidable = false; // nothing drawn from here on can be voided into the old record
     pool_.Load(fileName);
     Forget();
     // A draw that runs on without its prize list after the box is the worst
@@ -108,14 +117,14 @@ void TDrawSession::Load(const std::string& fileName)
     try {
         LoadPrizesBeside(fileName);
     } catch (...) {
-        refused_ = true;
+        load_.Refused = true;
         Announce(TDrawEvent::Loaded);
         throw;
     }
     std::optional<record::TPrizeListSource> prizes;
-    if (prizeList_)
-        prizes = record::TPrizeListSource{AbsolutePath(pool::TPrizeList::PathBeside(fileName)), prizeList_->FileSize(),
-            prizeList_->Fingerprint().Hex()};
+    if (load_.PrizeList)
+        prizes = record::TPrizeListSource{AbsolutePath(pool::TPrizeList::PathBeside(fileName)),
+            load_.PrizeList->FileSize(), load_.PrizeList->Fingerprint().Hex()};
     record_.Start({AbsolutePath(fileName), pool_.FileSize(), pool_.Fingerprint().Hex()}, pool_.GeneratorState(),
         std::move(prizes));
     Announce(TDrawEvent::Loaded);
@@ -124,11 +133,28 @@ void TDrawSession::Load(const std::string& fileName)
 void TDrawSession::Resume(const std::string& recordPath)
 {
     record_.Stop();
-    voidable_ = false;
+    load_.Voidable = false;
     const std::string path = recordPath.empty() ? record::NewestRecord(record_.Folder) : recordPath;
     if (path.empty())
         throw record::TRecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);
+    TakeUpFrom(drawn);
+    record_.Continue(path, drawn, pool_.GeneratorState());
+    Announce(TDrawEvent::Loaded);
+}
+
+void TDrawSession::TakeUp(const record::TRecord& drawn)
+{
+    record_.Stop();
+    load_.Voidable = false;
+    TakeUpFrom(drawn);
+    Announce(TDrawEvent::Loaded);
+}
+
+// The files are checked and the draw taken up as they are for a resume and
+// a replay alike, so --verify refuses exactly what --resume refuses.
+void TDrawSession::TakeUpFrom(const record::TRecord& drawn)
+{
     try {
         pool_.Load(drawn.Source.DataFile);
     } catch (const pool::TFileOpenError&) {
@@ -141,27 +167,25 @@ void TDrawSession::Resume(const std::string& recordPath)
         record::TakeOutDrawn(pool_, drawn);
         std::optional<pool::TPrizeList> list = pool::TPrizeList::LoadBeside(drawn.Source.DataFile);
         record::CheckPrizeList(drawn, list ? &*list : nullptr);
-        prizeList_ = std::move(list);
+        load_.PrizeList = std::move(list);
     } catch (...) {
-        refused_ = true;
+        load_.Refused = true;
         Announce(TDrawEvent::Loaded);
         throw;
     }
-    if (prizeList_)
-        prizes_.emplace(*prizeList_, drawn.PrizesGiven());
+    if (load_.PrizeList)
+        load_.Prizes.emplace(*load_.PrizeList, drawn.PrizesGiven());
     ReadBack(drawn);
-    record_.Continue(path, drawn, pool_.GeneratorState());
-    Announce(TDrawEvent::Loaded);
 }
 
 // The resumed record's draws, with the places in their tiers the prizes had.
 void TDrawSession::ReadBack(const record::TRecord& drawn)
 {
     std::optional<pool::TPrizeSequence> prizes;
-    if (prizeList_)
-        prizes.emplace(*prizeList_);
+    if (load_.PrizeList)
+        prizes.emplace(*load_.PrizeList);
     for (const record::TRecordRow& row : drawn.Rows) {
-        TDrawn& back = draws_.emplace_back();
+        TDrawn& back = load_.Draws.emplace_back();
         back.Order = static_cast<long long>(row.Order);
         back.Line = static_cast<long long>(row.Line);
         back.Shown = row.Fields;
@@ -174,95 +198,123 @@ void TDrawSession::ReadBack(const record::TRecord& drawn)
                 prizes->GiveBack();
         }
     }
-    order_ = static_cast<long long>(drawn.Rows.size());
+    load_.Order = static_cast<long long>(drawn.Rows.size());
 }
 
 bool TDrawSession::CanDraw() const
 {
-    return !refused_ && pool_.Entries().Count() > 0 && !(prizes_ && prizes_->Exhausted());
+    return NextDraw().Kind == TPressKind::Draw;
 }
 
 bool TDrawSession::Draw()
 {
-    if (refused_ || (prizes_ && prizes_->Exhausted()))
+    if (load_.Refused || (load_.Prizes && load_.Prizes->Exhausted()))
         return false;
+    const long long before = pool_.Entries().Count();
     if (!DrawShowable(pool_)) {
-        // Blank entries taken on the way to an empty pool replace the entry shown.
-        if (pool_.Drawn().Fields.Count() == 0) {
-            slot_.reset();
-            voidable_ = false;
+        // Blank entries taken on the way to an empty pool replace the entry
+        // shown: the stage has nothing of it, and nothing stands to void.
+        if (pool_.Entries().Count() != before) {
+            load_.OnStage = true;
+            load_.Standing = false;
+            load_.Slot.reset();
+            load_.Places = TStagePlaces();
+            load_.Shown = 0;
         }
         return false;
     }
-    slot_ = prizes_ ? prizes_->Take() : std::nullopt;
-    ++order_;
-    voidable_ = true;
-    voided_ = false;
-    RecordDrawn(slot_);
+    load_.Slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
+    ++load_.Order;
+    load_.OnStage = true;
+    load_.Standing = true;
+    load_.Voidable = true;
+    load_.Places = PlaceEntry(pool_.Drawn().Fields.Count(), load_.Slot.has_value());
+    load_.Shown = 0;
+    RecordDrawn();
     Announce(TDrawEvent::Drawn);
     return true;
 }
 
 std::string TDrawSession::PrizeText(std::size_t tier) const
 {
-    if (!prizeList_ || tier >= prizeList_->Tiers().size())
+    if (!load_.PrizeList || tier >= load_.PrizeList->Tiers().size())
         return {};
-    const std::string& text = prizeList_->Tiers()[tier].Text;
-    return FieldText ? FieldText(text, prizeList_->Encoding()) : text;
+    const std::string& text = load_.PrizeList->Tiers()[tier].Text;
+    return FieldText ? FieldText(text, load_.PrizeList->Encoding()) : text;
 }
 
 void TDrawSession::Void()
 {
-    if (!voidable_)
+    if (!CanVoid())
         return;
-    voidable_ = false;
-    voided_ = true;
-    record_.AppendVoid(static_cast<std::uint64_t>(order_));
-    if (prizes_)
-        prizes_->GiveBack();
-    slot_.reset();
-    if (!draws_.empty())
-        draws_.back().Voided = true;
+    record_.AppendVoid(static_cast<std::uint64_t>(load_.Order));
+    if (load_.Prizes)
+        load_.Prizes->GiveBack();
+    load_.Draws.back().Voided = true;
+    load_.OnStage = false;
+    load_.Standing = false;
+    load_.Voidable = false;
+    load_.Slot.reset();
+    load_.Places = TStagePlaces();
+    load_.Shown = 0;
     Announce(TDrawEvent::Voided);
 }
 
-std::optional<TStageField> TDrawSession::StageField(int index) const
+TStageField TDrawSession::PlaceText(const TStagePlace& place) const
 {
-    if (voided_)
-        return std::nullopt;
+    if (place.IsPrize())
+        return TStageField{load_.PrizeList->Tiers()[load_.Slot->Tier].Text, load_.PrizeList->Encoding()};
     const pool::TDrawnEntry& drawn = pool_.Drawn();
-    // In a prize draw the prize takes the fourth place, whatever the entry holds there.
-    const int own = slot_ ? ShownFields - 1 : ShownFields;
-    if (index >= 0 && index < own && index < drawn.Fields.Count())
-        return TStageField{drawn.Fields.At(index), drawn.Encoding};
-    if (slot_ && index == ShownFields - 1)
-        return TStageField{prizeList_->Tiers()[slot_->Tier].Text, prizeList_->Encoding()};
-    return std::nullopt;
+    return TStageField{drawn.Fields.At(place.Field), drawn.Encoding};
 }
 
-int TDrawSession::NextStageField(int from) const
+TNextPress TDrawSession::NextPress() const
 {
-    for (int index = std::max(from, 0); index < ShownFields; ++index)
-        if (StageField(index))
-            return index;
-    return -1;
+    if (load_.Shown >= load_.Places.Count)
+        return NextDraw();
+    TNextPress next;
+    next.Place = load_.Places.At[static_cast<std::size_t>(load_.Shown)];
+    next.Kind = next.Place.IsPrize() ? TPressKind::ShowPrize : TPressKind::ShowField;
+    return next;
+}
+
+TNextPress TDrawSession::NextDraw() const
+{
+    TNextPress next;
+    if (load_.Prizes && load_.Prizes->Exhausted()) {
+        next.Kind = TPressKind::AllPrizesGiven;
+    } else if (load_.Refused || !pool_.Entries().AnyWithFields()) {
+        // Blank entries alone would be taken by the draw and show nothing.
+        next.Kind = TPressKind::NothingToDraw;
+    } else {
+        next.Kind = TPressKind::Draw;
+        if (load_.Prizes)
+            next.Prize = load_.Prizes->Next();
+    }
+    return next;
+}
+
+std::optional<TStagePlace> TDrawSession::ShowNextPlace()
+{
+    if (load_.Shown >= load_.Places.Count)
+        return std::nullopt;
+    return load_.Places.At[static_cast<std::size_t>(load_.Shown++)];
 }
 
 // The fields as the audience sees them, before the first one fades in.
-void TDrawSession::RecordDrawn(const std::optional<pool::TPrizeSlot>& slot)
+void TDrawSession::RecordDrawn()
 {
     const pool::TDrawnEntry& drawn = pool_.Drawn();
-    const long long count = std::min<long long>(drawn.Fields.Count(), slot ? ShownFields - 1 : ShownFields);
     shown_.clear();
-    for (long long i = 0; i < count; ++i)
+    for (int i = 0; i < load_.Places.OwnFields; ++i)
         shown_.push_back(FieldText ? FieldText(drawn.Fields.At(i), drawn.Encoding) : drawn.Fields.At(i));
-    TDrawn& entry = draws_.emplace_back();
-    entry.Order = order_;
+    TDrawn& entry = load_.Draws.emplace_back();
+    entry.Order = load_.Order;
     entry.Line = static_cast<long long>(drawn.Line);
     entry.Shown = shown_;
-    if (slot) {
-        entry.Prize = PrizeText(slot->Tier);
-        entry.Position = slot->Position();
+    if (load_.Slot) {
+        entry.Prize = PrizeText(load_.Slot->Tier);
+        entry.Position = load_.Slot->Position();
     }
     record_.Append(drawn.Line, shown_, entry.Prize);
 }

@@ -6,6 +6,7 @@
 #include "pool/PrizeList.h"
 #include "record/Record.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,44 @@ struct TStageField {
     pool::TCodePage Encoding = pool::TCodePage::Utf8;
 };
 
+// One place of the stage and what an entry puts there.
+struct TStagePlace {
+    static constexpr int Prize = -1;
+    int Place = 0; // 0 to ShownFields - 1, top down: its size and colour go by it
+    int Field = 0; // the entry's own field shown there, or Prize
+    bool IsPrize() const { return Field == Prize; }
+};
+
+// The places an entry fills on the stage, in the order the presses show them.
+struct TStagePlaces {
+    std::array<TStagePlace, ShownFields> At {};
+    int Count = 0;
+    // The first places, holding the entry's own fields: what the record keeps.
+    int OwnFields = 0;
+    const TStagePlace* begin() const { return At.data(); }
+    const TStagePlace* end() const { return At.data() + Count; }
+};
+
+// Where the stage shows an entry of `fieldCount` fields: its own fields in
+// file order, one to a place, and in a prize draw the prize in the fourth
+// place, never the entry's own fourth field.
+TStagePlaces PlaceEntry(long long fieldCount, bool prizeDraw);
+
+// What the next press of the draw key does.
+enum class TPressKind {
+    ShowField,      // shows the next field of the entry drawn last
+    ShowPrize,      // shows the prize it was drawn for
+    Draw,           // draws the next entry
+    NothingToDraw,  // no entry with fields is left, or the load was refused
+    AllPrizesGiven, // every prize of the list is given
+};
+
+struct TNextPress {
+    TPressKind Kind = TPressKind::NothingToDraw;
+    TStagePlace Place;                     // ShowField, ShowPrize: where it goes
+    std::optional<pool::TPrizeSlot> Prize; // Draw in a prize draw: what the entry is drawn for
+};
+
 class TDrawSession;
 
 // Keeps one observer of a session hooked up for as long as it lives; either
@@ -73,9 +112,10 @@ private:
     int id_ = 0;
 };
 
-// One draw: the pool of the loaded file, the entry drawn last, the record of
-// the draws and the rules for loading, resuming and drawing. Whatever shows
-// the draw (the stage, another window) observes it; nothing here knows them.
+// One draw: the pool of the loaded file, the entry drawn last and how much
+// of it the stage shows, the record of the draws and the rules for loading,
+// resuming, drawing and voiding. Whatever shows the draw (the stage, the
+// console) or checks it (--verify) asks here and keeps no rule of its own.
 class TDrawSession {
 public:
     TDrawSession();
@@ -90,6 +130,8 @@ public:
     record::TRecordWriter& Record() { return record_; }
     const record::TRecordWriter& Record() const { return record_; }
     void Seed(std::uint32_t seed) { pool_.Seed(seed); }
+    // Where a replay sets the generator back to a state a record noted.
+    void SetGeneratorState(std::uint64_t state) { pool_.SetGeneratorState(state); }
 
     // How a field's bytes are written to the record as UTF-8; the bytes as
     // they are when unset, which suits UTF-8 files only.
@@ -110,57 +152,87 @@ public:
     // record::TRecordError, or pool::TPrizeListError for a broken list; either
     // way nothing can be drawn after.
     void Resume(const std::string& recordPath);
+    // Takes up the draw of a record read already as Resume does, without
+    // writing to it: what a replay of the record starts each stretch from.
+    void TakeUp(const record::TRecord& drawn);
     // Draws the next entry to show, for the next prize if there is a prize
     // list, and records it; false when none is left or every prize is given.
+    // Blank entries met on the way are used up, the last ones too.
     bool Draw();
 
     // This load's draws; after a resume, those read back too.
-    const std::vector<TDrawn>& Draws() const { return draws_; }
+    const std::vector<TDrawn>& Draws() const { return load_.Draws; }
     // Null without a prize list.
-    const pool::TPrizeList* PrizeList() const { return prizeList_ ? &*prizeList_ : nullptr; }
+    const pool::TPrizeList* PrizeList() const { return load_.PrizeList ? &*load_.PrizeList : nullptr; }
     // The prize cursor; null without a prize list.
-    const pool::TPrizeSequence* Prizes() const { return prizes_ ? &*prizes_ : nullptr; }
+    const pool::TPrizeSequence* Prizes() const { return load_.Prizes ? &*load_.Prizes : nullptr; }
     // A tier's prize as UTF-8, decoded as FieldText decodes fields.
     std::string PrizeText(std::size_t tier) const;
-    // False when the pool is empty, every prize is given, or the load was
-    // refused (a broken or changed prize list).
+    // Whether the next draw shows an entry: false when no entry with fields is
+    // left, every prize is given, or the load was refused (a broken or
+    // changed prize list).
     bool CanDraw() const;
-    // An entry is drawn and not voided yet, and nothing has been drawn since.
-    bool CanVoid() const { return voidable_; }
+    // The entry drawn last stands, and the record it went into is still the
+    // one being written.
+    bool CanVoid() const { return load_.Standing && load_.Voidable; }
     // Takes back the draw of the entry drawn last: it stays out of the pool,
     // the void is recorded and its prize goes to the next draw. Does nothing
     // when !CanVoid().
     void Void();
 
-    // Field `index` (0-based) of what the stage shows for the entry drawn
-    // last: its own fields and, in a prize draw, the prize as the fourth;
-    // none once it is voided.
-    std::optional<TStageField> StageField(int index) const;
-    // The first index from `from` on with a field to show; -1 when none.
-    int NextStageField(int from) const;
+    // The entry drawn last is the stage's: drawn since the load and not
+    // voided. A blank entry taken last is too, with nothing to show.
+    bool OnStage() const { return load_.OnStage; }
+    // Its places, in the order they are shown; none when !OnStage().
+    const TStagePlaces& Places() const { return load_.Places; }
+    // How many of its places the presses have shown.
+    int Shown() const { return load_.Shown; }
+    // What one of its places shows.
+    TStageField PlaceText(const TStagePlace& place) const;
+    // The draw of the entry drawn last while it stands: on the stage and
+    // drawn with fields. Null otherwise, after a resume too.
+    const TDrawn* Standing() const { return load_.Standing ? &load_.Draws.back() : nullptr; }
+    // What the next press of the draw key does: show the next place, or
+    // what NextDraw() says.
+    TNextPress NextPress() const;
+    // What the next draw does: draw for which prize, or why nothing.
+    TNextPress NextDraw() const;
+    // Counts the next place shown, for the press that shows it; none when
+    // every place is shown already.
+    std::optional<TStagePlace> ShowNextPlace();
 
 private:
     friend struct TDrawSessionTestHook; // tests fill the pool without a file
 
+    // Everything a load or resume starts afresh. Forget() replaces it whole,
+    // so nothing of the load before can linger.
+    struct TLoadState {
+        std::optional<pool::TPrizeList> PrizeList;
+        std::optional<pool::TPrizeSequence> Prizes;
+        std::vector<TDrawn> Draws;
+        long long Order = 0;  // draws in the record so far, resumed ones too
+        bool Refused = false; // the prize list was broken or changed
+        // The entry drawn last, and what the stage has of it.
+        bool OnStage = false;
+        bool Standing = false; // it is Draws.back(), not voided
+        bool Voidable = false; // its record is still the one being written
+        std::optional<pool::TPrizeSlot> Slot;
+        TStagePlaces Places;
+        int Shown = 0;
+    };
+
     void Announce(TDrawEvent event);
     void Forget();
     void LoadPrizesBeside(const std::string& dataFile);
-    void RecordDrawn(const std::optional<pool::TPrizeSlot>& slot);
+    void TakeUpFrom(const record::TRecord& drawn);
+    void RecordDrawn();
     void ReadBack(const record::TRecord& drawn);
 
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
     std::shared_ptr<TObservation::TList> observers_;
     std::vector<std::string> shown_; // reused for each row of the record
-    std::optional<pool::TPrizeList> prizeList_;
-    std::optional<pool::TPrizeSequence> prizes_;
-    // The prize of the entry drawn last, while the stage may show it.
-    std::optional<pool::TPrizeSlot> slot_;
-    std::vector<TDrawn> draws_;
-    long long order_ = 0;   // draws in the record so far, resumed ones too
-    bool refused_ = false;  // the last load's prize list was broken or changed
-    bool voidable_ = false;
-    bool voided_ = false; // the entry drawn last was voided: nothing of it is shown
+    TLoadState load_;
 };
 
 } // namespace draw

@@ -4,6 +4,7 @@
 #include "pool/EntryList.h"
 
 #include "pool/Errors.h"
+#include "pool/FieldSplitter.h"
 #include "pool/LineSplitter.h"
 
 #include <bit>
@@ -132,6 +133,19 @@ bool TEntryList::RemoveLine(std::size_t line)
         return false;
     Remove(line);
     return true;
+}
+
+bool TEntryList::AnyWithFields() const
+{
+    for (std::size_t word = 0; word < present_.size(); ++word) {
+        std::uint64_t lines = present_[word];
+        if (word < empty_.size())
+            lines &= ~empty_[word];
+        for (; lines != 0; lines &= lines - 1)
+            if (HasFields(Line(word * 64 + static_cast<std::size_t>(std::countr_zero(lines)))))
+                return true;
+    }
+    return false;
 }
 
 void TEntryList::Clear()

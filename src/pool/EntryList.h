@@ -37,6 +37,9 @@ public:
     // 0-based position in the file goes to *line when asked for.
     std::string_view Take(long long index, std::size_t* line = nullptr);
     void Clear();
+    // Whether any entry left has a field, so that a draw would show one.
+    // Empty lines are passed over a word of the bitmap at a time.
+    bool AnyWithFields() const;
 
     // Takes out the line at a 0-based position in the file; false when there
     // is no such line or it is gone already.

@@ -31,6 +31,13 @@ public:
         return fields;
     }
 
+    // Only blanks up to the end: nothing for ReadAll either.
+    bool HasField()
+    {
+        SkipBlanks();
+        return !AtEnd();
+    }
+
 private:
     unsigned char Byte() const { return static_cast<unsigned char>(entry_[pos_]); }
     bool IsEnd(std::size_t pos) const { return pos >= entry_.size() || entry_[pos] == '\0'; }
@@ -79,6 +86,12 @@ private:
 std::vector<std::string> SplitFields(std::string_view entry, TCodePage codePage)
 {
     return TFieldReader(entry, codePage).ReadAll();
+}
+
+bool HasFields(std::string_view entry)
+{
+    // Blanks are single bytes in either code page.
+    return TFieldReader(entry, TCodePage::Utf8).HasField();
 }
 
 } // namespace pool

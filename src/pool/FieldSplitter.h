@@ -15,5 +15,7 @@ namespace pool {
 // them, a field opened by a double quote runs to its closing quote with
 // doubled quotes standing for one. Bytes are kept unchanged.
 std::vector<std::string> SplitFields(std::string_view entry, TCodePage codePage);
+// Whether SplitFields finds any field in the entry, without splitting it.
+bool HasFields(std::string_view entry);
 
 } // namespace pool

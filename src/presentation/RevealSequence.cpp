@@ -25,51 +25,44 @@ TRevealSequence::TRevealSequence(draw::TDrawSession& session, platform::TBitmap&
     // A void takes the entry off the stage at once.
     loads_ = session_.Observe([this](draw::TDrawEvent event) {
         if (event == draw::TDrawEvent::Loaded) {
-            step_ = NoStep;
             emit Stepped();
         } else if (event == draw::TDrawEvent::Voided) {
             ClearStage();
-            step_ = NoStep;
             PresentStage();
             emit Stepped();
         }
     });
 }
 
-// The stage is wiped before the session draws, so an error in the draw never
-// leaves the last entry half replaced.
-bool TRevealSequence::DrawEntry()
+int TRevealSequence::Step() const
 {
-    ClearStage();
-    const std::uint64_t before = session_.Drawn().Line;
-    if (session_.Draw()) {
-        step_ = 0;
-        return true;
-    }
-    // Blank entries taken on the way to an empty pool replace the entry shown.
-    if (session_.Drawn().Line != before)
-        step_ = 0;
-    return false;
+    if (!session_.OnStage())
+        return NoStep;
+    const int shown = session_.Shown();
+    return shown == 0 ? 0 : session_.Places().At[static_cast<std::size_t>(shown - 1)].Place + 1;
 }
 
 bool TRevealSequence::ShowNextField()
 {
-    int index = session_.NextStageField(step_);
-    if (index >= 0) {
+    const draw::TPressKind next = session_.NextPress().Kind;
+    if (next == draw::TPressKind::ShowField || next == draw::TPressKind::ShowPrize) {
         FinishCurrentWord();
-    } else if (!DrawEntry()) {
-        emit Stepped();
-        return false;
     } else {
-        index = session_.NextStageField(0);
+        // The stage is wiped before the session draws, so an error in the
+        // draw never leaves the last entry half replaced.
+        ClearStage();
+        if (!session_.Draw()) {
+            emit Stepped();
+            return false;
+        }
     }
 
-    const draw::TStageField field = *session_.StageField(index);
+    const draw::TStagePlace place = *session_.ShowNextPlace();
+    const draw::TStageField field = session_.PlaceText(place);
     const QString shown = platform::DecodeBytes(field.Bytes, field.Encoding);
-    const TFieldLayout layout = LayoutField(index, stage_.Height());
+    const TFieldLayout layout = LayoutField(place.Place, stage_.Height());
     stage_.SetFontSize(layout.Size);
     const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
-    step_ = index + 1;
     currentWord_ = TWordAction(std::string(field.Bytes), x, layout.Top, layout.Size, layout.Color);
     currentWord_.Shown = shown;
     timer_.SetInterval(layout.Interval);
@@ -135,7 +128,7 @@ void TRevealSequence::PaintBackdrop()
 void TRevealSequence::FormResize()
 {
     ResizeStageToClient();
-    if (step_ >= ShownFields)
+    if (Step() >= ShownFields)
         ClearStage();
     PresentStage();
 }

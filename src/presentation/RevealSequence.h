@@ -20,17 +20,19 @@ class TTimer;
 
 namespace presentation {
 
-// The draw key's animation: which field of the entry the session drew comes
-// next, where it goes, and its fade from white over ten timer steps. The
-// session, stage and timer are owned elsewhere; this only works on them.
+// The draw key's animation: the session says what a press does and which
+// place of the stage comes next; this draws it there and fades it in from
+// white over ten timer steps. The session, stage and timer are owned
+// elsewhere; this only works on them.
 class TRevealSequence : public QObject {
     Q_OBJECT
 
 public:
     TRevealSequence(draw::TDrawSession& session, platform::TBitmap& stage, platform::TTimer& timer);
 
-    // Index of the next field to reveal; NoStep when nothing is under way.
-    int Step() const { return step_; }
+    // The place after the last one shown of the entry drawn last (0 before
+    // its first); NoStep when none is on the stage since start, load or void.
+    int Step() const;
     const TWordAction& CurrentWord() const { return currentWord_; }
 
     // The client area in device pixels.
@@ -54,7 +56,6 @@ signals:
 private:
     friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
 
-    bool DrawEntry();
     void ResizeStageToClient();
     void PaintBackdrop();
     void FinishCurrentWord();
@@ -64,7 +65,6 @@ private:
     draw::TObservation loads_;
     platform::TBitmap& stage_;
     platform::TTimer& timer_;
-    int step_ = NoStep;
     TWordAction currentWord_;
     // The stage holds exactly the backdrop at its size, so clearing it again
     // would paint the same pixels.

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "pool/Errors.h"
+#include "record/RecordFormat.h"
 
 #include <cstdint>
 #include <ctime>
@@ -13,101 +13,10 @@
 #include <string_view>
 #include <vector>
 
-namespace pool {
-class TEntryPool;
-class TPrizeList;
-}
-
 namespace record {
 
-// A record that cannot be read, or a data file that no longer matches it.
-// The message is for the presenter, like every pool::TError.
-class TRecordError : public pool::TError {
-public:
-    using pool::TError::TError;
-};
-
-// The data file a record was made from, as loaded.
-struct TRecordSource {
-    std::string DataFile; // absolute path
-    std::uint64_t Size = 0;
-    std::string Fingerprint; // 32 hex digits
-};
-
-// The prize list a draw gave its prizes from, as loaded.
-struct TPrizeListSource {
-    std::string File; // absolute path
-    std::uint64_t Size = 0;
-    std::string Fingerprint; // 32 hex digits
-};
-
-// One entry drawn.
-struct TRecordRow {
-    std::uint64_t Order = 0;
-    std::string Time;
-    std::uint64_t Line = 0; // 1-based line of the data file
-    std::vector<std::string> Fields;
-    std::string Prize; // UTF-8; empty without a prize list
-    bool Voided = false;
-};
-
-// A draw taken back: its entry stays out, its prize was not given.
-struct TRecordVoid {
-    std::uint64_t Order = 0; // of the draw voided
-    std::string Time;
-    std::uint64_t AfterRows = 0; // draws recorded before the void
-};
-
-// Where a stretch of drawing starts: the load, then each resume.
-struct TRecordStretch {
-    std::string Time;
-    // The generator's state when the stretch started; version 1 records, and
-    // stretches whose writer was not told it, have none.
-    std::optional<std::uint64_t> Generator;
-    std::uint64_t AfterRows = 0; // draws recorded before the stretch
-};
-
-struct TRecord {
-    int Version = 2;
-    TRecordSource Source;
-    std::optional<TPrizeListSource> Prizes;
-    std::string Loaded;
-    std::vector<TRecordRow> Rows; // in order: Rows[i].Order is i + 1
-    std::vector<TRecordVoid> Voids;
-    std::vector<TRecordStretch> Stretches; // the load's first
-    // Bytes up to the end of the last whole row; anything after is a row cut
-    // off while being written.
-    std::uint64_t ValidLength = 0;
-
-    // Prizes used up: every draw but those voided.
-    std::uint64_t PrizesGiven() const { return Rows.size() - Voids.size(); }
-};
-
-// Reads a record; a last row cut off is left out. Throws TRecordError.
+// Reads a record file; a last row cut off is left out. Throws TRecordError.
 TRecord ReadRecord(const std::string& path);
-TRecord ParseRecord(std::string_view text, const std::string& path);
-
-// $XDG_STATE_HOME/tessaran/records, or ~/.local/state/tessaran/records when
-// that is unset, empty or not absolute. Empty when there is no home either.
-std::string RecordsFolder();
-std::string RecordsFolder(const char* stateHome, const char* home);
-// The record written to last in a folder, or empty when there is none.
-std::string NewestRecord(const std::string& folder);
-
-// After a resumed record's data file was loaded into the pool: checks that it
-// is the same file and takes out every entry already drawn. Throws
-// TRecordError, with the pool emptied, when the file has changed.
-void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record);
-// After a resumed record's prize list was looked for beside its data file
-// (null: none there): throws TRecordError when it is not the list the record
-// names, including one that is new or gone.
-void CheckPrizeList(const TRecord& record, const pool::TPrizeList* found);
-
-// Messages for the resume errors met outside this library.
-std::string NoRecordMessage();
-std::string DataFileMissingMessage(std::string_view dataFile);
-std::string DataFileChangedMessage(std::string_view dataFile);
-std::string PrizeListMissingMessage(std::string_view prizeList);
 
 // Appends one row per entry drawn, and one per void, to the load's record,
 // each written and flushed to the disk before it returns. The file is made at
@@ -156,17 +65,14 @@ public:
 
 private:
     bool Open(std::string& header);
-    // Writes and flushes row_, making the file first if need be.
+    // Writes and flushes the row, making the file first if need be.
     bool WriteRow(const std::string& row);
     void Fail(const std::string& where, int error);
     void Close();
 
-    TRecordSource source_;
-    std::optional<TPrizeListSource> prizes_;
-    std::optional<std::uint64_t> generator_;
-    int version_ = 2;
+    TRecordHeader header_;
+    int version_ = CurrentVersion;
     std::string resumed_; // the resume's row, until it is written
-    std::time_t loaded_ = 0;
     bool active_ = false; // a load is being recorded
     bool failed_ = false;
     bool continuing_ = false;

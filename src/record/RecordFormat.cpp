@@ -3,62 +3,76 @@
 
 #include "record/RecordFormat.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace record {
 
-void AppendQuoted(std::string& out, std::string_view cell)
+namespace {
+
+// Every word of the format, spelled once for reading and writing alike.
+constexpr std::string_view Magic = "Tessaran draw record"; // first cell, the version after it
+constexpr std::string_view DataFileKey = "data file";
+constexpr std::string_view SizeKey = "size";
+constexpr std::string_view FingerprintKey = "xxh3-128";
+constexpr std::string_view PrizeListKey = "prize list";
+constexpr std::string_view PrizeListSizeKey = "prize list size";
+constexpr std::string_view PrizeListFingerprintKey = "prize list xxh3-128";
+constexpr std::string_view LoadedKey = "loaded";
+constexpr std::string_view ResumedKey = "resumed";
+constexpr std::string_view GeneratorKey = "generator";
+constexpr std::string_view VoidPrefix = "void "; // then the order number voided
+// The column row: the draw rows' cells, with the prize's from version 2 on.
+constexpr std::string_view OrderColumn = "order";
+constexpr std::string_view TimeColumn = "time";
+constexpr std::string_view LineColumn = "line";
+constexpr std::string_view PrizeColumn = "prize";
+constexpr std::string_view FieldColumns[] = {"field 1", "field 2", "field 3", "field 4"};
+// Opens every new record, so a spreadsheet takes it as UTF-8.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr int FirstVersion = 1;
+
+// Prize lists, the prize of each draw, resumes and generator states came
+// with the second version.
+bool SecondVersion(int version)
 {
-    out.reserve(out.size() + cell.size() + 2);
-    out += '"';
-    // Whole runs between quotes at a time: a field can be megabytes long.
-    for (std::size_t quote; (quote = cell.find('"')) != std::string_view::npos; cell.remove_prefix(quote + 1)) {
-        out.append(cell.data(), quote + 1);
-        out += '"';
-    }
-    out += cell;
-    out += '"';
+    return version >= 2;
 }
 
-std::string LocalIsoTime(std::time_t time)
+// Cells before a draw row's fields: order, time, line and the prize.
+std::size_t DrawColumns(int version)
 {
-    std::tm local {};
-    ::localtime_r(&time, &local);
-    char text[96];
-    const long offset = local.tm_gmtoff;
-    const long minutes = (offset < 0 ? -offset : offset) / 60;
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900, local.tm_mon + 1,
-        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return text;
+    return SecondVersion(version) ? 4 : 3;
 }
 
-std::string FileStamp(std::time_t time)
+// A cell after the first of its row.
+void AppendCell(std::string& out, std::string_view cell)
 {
-    std::tm local {};
-    ::localtime_r(&time, &local);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
-        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
+    out += ',';
+    AppendQuoted(out, cell);
 }
 
-std::string StateHex(std::uint64_t state)
+// One row of quoted cells.
+void AppendRow(std::string& out, std::string_view first, std::initializer_list<std::string_view> rest)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(state));
-    return text;
+    AppendQuoted(out, first);
+    for (const std::string_view cell : rest)
+        AppendCell(out, cell);
+    out += '\n';
 }
 
-bool ParseStateHex(std::string_view text, std::uint64_t& state)
-{
-    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        return false;
-    state = 0;
-    for (const char c : text)
-        state = state << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    return true;
-}
+// One row of a record file: its cells, and where the row ends (just past its
+// line feed).
+struct TCsvRow {
+    std::vector<std::string> Cells;
+    std::size_t End = 0;
+};
 
+// Splits text into CSV rows. Cells may be quoted, with doubled quotes and line
+// breaks inside; rows end at a line feed outside quotes (a CR before it is
+// dropped). A last row without its line feed is not returned: it was cut off
+// while being written. Returns false at a byte that breaks the CSV rules or
+// a 0x00, with the rows before it.
 bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows)
 {
     std::size_t pos = 0;
@@ -115,6 +129,217 @@ bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows)
         rows.push_back(std::move(row));
     }
     return true;
+}
+
+bool ParseNumber(const std::string& text, std::uint64_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool IsHexFingerprint(const std::string& text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool ParseStateHex(std::string_view text, std::uint64_t& state)
+{
+    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return false;
+    state = 0;
+    for (const char c : text)
+        state = state << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return true;
+}
+
+std::string NotARecordMessage(const std::string& path)
+{
+    return "ファイル " + path + " は抽選の記録ではありません";
+}
+
+} // namespace
+
+void AppendQuoted(std::string& out, std::string_view cell)
+{
+    out.reserve(out.size() + cell.size() + 2);
+    out += '"';
+    // Whole runs between quotes at a time: a field can be megabytes long.
+    for (std::size_t quote; (quote = cell.find('"')) != std::string_view::npos; cell.remove_prefix(quote + 1)) {
+        out.append(cell.data(), quote + 1);
+        out += '"';
+    }
+    out += cell;
+    out += '"';
+}
+
+std::string LocalIsoTime(std::time_t time)
+{
+    std::tm local {};
+    ::localtime_r(&time, &local);
+    char text[96];
+    const long offset = local.tm_gmtoff;
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", local.tm_year + 1900, local.tm_mon + 1,
+        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return text;
+}
+
+std::string StateHex(std::uint64_t state)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(state));
+    return text;
+}
+
+
+TRecord ParseRecord(std::string_view text, const std::string& path)
+{
+    // Records from before the byte order mark was written read the same.
+    const std::size_t bom = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    text.remove_prefix(bom);
+    std::vector<TCsvRow> rows;
+    if (!SplitCsvRows(text, rows)) {
+        // Only the row being written when the program died may be broken:
+        // past the last whole row there is at most its own closing line feed.
+        const std::size_t whole = rows.empty() ? 0 : rows.back().End;
+        const std::size_t feed = text.find('\n', whole);
+        if (feed != std::string_view::npos && feed + 1 < text.size() && text.substr(whole).find('\0') == std::string_view::npos)
+            throw TRecordError(NotARecordMessage(path));
+    }
+    const auto refuse = [&] { return TRecordError(NotARecordMessage(path)); };
+    std::size_t next = 0;
+    const auto isRow = [&](std::string_view name) { return next < rows.size() && !rows[next].Cells.empty() && rows[next].Cells[0] == name; };
+    const auto cell = [&](std::string_view name) -> std::string& {
+        if (!isRow(name) || rows[next].Cells.size() != 2)
+            throw refuse();
+        return rows[next++].Cells[1];
+    };
+    TRecord record;
+    const std::string& version = cell(Magic);
+    record.Version = 0;
+    for (int known = FirstVersion; known <= CurrentVersion; ++known)
+        if (version == std::to_string(known))
+            record.Version = known;
+    if (record.Version == 0)
+        throw refuse();
+    const bool second = SecondVersion(record.Version);
+    record.Source.DataFile = cell(DataFileKey);
+    if (!ParseNumber(cell(SizeKey), record.Source.Size))
+        throw refuse();
+    record.Source.Fingerprint = cell(FingerprintKey);
+    if (!IsHexFingerprint(record.Source.Fingerprint) || record.Source.DataFile.empty())
+        throw refuse();
+    if (second && isRow(PrizeListKey)) {
+        TPrizeListSource prizes;
+        prizes.File = cell(PrizeListKey);
+        if (!ParseNumber(cell(PrizeListSizeKey), prizes.Size))
+            throw refuse();
+        prizes.Fingerprint = cell(PrizeListFingerprintKey);
+        if (!IsHexFingerprint(prizes.Fingerprint) || prizes.File.empty())
+            throw refuse();
+        record.Prizes = std::move(prizes);
+    }
+    // A stretch's start: its name and time, then the generator's state in
+    // version 2 when the writer was told it.
+    const auto stretch = [&](std::vector<std::string>& cells) {
+        TRecordStretch start;
+        std::uint64_t state = 0;
+        if (cells.size() == 4 && second && cells[2] == GeneratorKey && ParseStateHex(cells[3], state))
+            start.Generator = state;
+        else if (cells.size() != 2)
+            throw refuse();
+        start.Time = std::move(cells[1]);
+        start.AfterRows = record.Rows.size();
+        record.Stretches.push_back(std::move(start));
+    };
+    if (!isRow(LoadedKey))
+        throw refuse();
+    stretch(rows[next++].Cells);
+    const std::size_t columns = DrawColumns(record.Version);
+    if (!isRow(OrderColumn) || rows[next].Cells.size() < columns || (second && rows[next].Cells[3] != PrizeColumn))
+        throw refuse();
+    record.ValidLength = bom + rows[next].End;
+    for (std::size_t i = next + 1; i < rows.size(); ++i) {
+        std::vector<std::string>& cells = rows[i].Cells;
+        record.ValidLength = bom + rows[i].End;
+        if (!cells.empty() && cells[0].starts_with(VoidPrefix)) {
+            TRecordVoid voided;
+            if (cells.size() != 2 || !ParseNumber(cells[0].substr(VoidPrefix.size()), voided.Order) || voided.Order == 0
+                || voided.Order > record.Rows.size() || record.Rows[voided.Order - 1].Voided)
+                throw refuse();
+            record.Rows[voided.Order - 1].Voided = true;
+            voided.Time = std::move(cells[1]);
+            voided.AfterRows = record.Rows.size();
+            record.Voids.push_back(std::move(voided));
+            continue;
+        }
+        if (second && !cells.empty() && cells[0] == ResumedKey) {
+            stretch(cells);
+            continue;
+        }
+        TRecordRow row;
+        if (cells.size() < columns || !ParseNumber(cells[0], row.Order) || row.Order != record.Rows.size() + 1
+            || !ParseNumber(cells[2], row.Line) || row.Line == 0)
+            throw refuse();
+        row.Time = std::move(cells[1]);
+        if (second)
+            row.Prize = std::move(cells[3]);
+        row.Fields.assign(std::make_move_iterator(cells.begin() + static_cast<long>(columns)), std::make_move_iterator(cells.end()));
+        record.Rows.push_back(std::move(row));
+    }
+    return record;
+}
+
+void AppendHeader(std::string& out, const TRecordHeader& header)
+{
+    out += ByteOrderMark;
+    // The version stands unquoted, as the first records had it.
+    AppendQuoted(out, Magic);
+    out += ',' + std::to_string(CurrentVersion) + '\n';
+    AppendRow(out, DataFileKey, {header.Source.DataFile});
+    AppendRow(out, SizeKey, {std::to_string(header.Source.Size)});
+    AppendRow(out, FingerprintKey, {header.Source.Fingerprint});
+    if (header.Prizes) {
+        AppendRow(out, PrizeListKey, {header.Prizes->File});
+        AppendRow(out, PrizeListSizeKey, {std::to_string(header.Prizes->Size)});
+        AppendRow(out, PrizeListFingerprintKey, {header.Prizes->Fingerprint});
+    }
+    const std::string loaded = LocalIsoTime(header.Loaded);
+    if (header.Generator)
+        AppendRow(out, LoadedKey, {loaded, GeneratorKey, StateHex(*header.Generator)});
+    else
+        AppendRow(out, LoadedKey, {loaded});
+    AppendRow(out, OrderColumn,
+        {TimeColumn, LineColumn, PrizeColumn, FieldColumns[0], FieldColumns[1], FieldColumns[2], FieldColumns[3]});
+}
+
+void AppendDrawRow(std::string& out, int version, std::uint64_t order, std::time_t time, std::uint64_t line,
+    std::string_view prize, const std::vector<std::string>& fields)
+{
+    AppendQuoted(out, std::to_string(order));
+    AppendCell(out, LocalIsoTime(time));
+    AppendCell(out, std::to_string(line));
+    if (SecondVersion(version))
+        AppendCell(out, prize);
+    for (const std::string& field : fields)
+        AppendCell(out, field);
+    out += '\n';
+}
+
+void AppendVoidRow(std::string& out, std::uint64_t order, std::time_t time)
+{
+    AppendRow(out, std::string(VoidPrefix) + std::to_string(order), {LocalIsoTime(time)});
+}
+
+void AppendResumedRow(std::string& out, int version, std::time_t time, std::optional<std::uint64_t> generator)
+{
+    if (!SecondVersion(version))
+        return;
+    if (generator)
+        AppendRow(out, ResumedKey, {LocalIsoTime(time), GeneratorKey, StateHex(*generator)});
+    else
+        AppendRow(out, ResumedKey, {LocalIsoTime(time)});
 }
 
 } // namespace record

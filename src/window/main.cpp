@@ -8,7 +8,8 @@
 #include "draw/Verify.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
-#include "record/Record.h"
+#include "record/RecordFolder.h"
+#include "record/RecordSources.h"
 
 #include <QApplication>
 #include <QFile>

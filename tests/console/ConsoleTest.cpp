@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tessaran developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainForm.h"
+#include "console/ConsoleContents.h"
 #include "console/ConsoleWindow.h"
 #include "console/StagePreview.h"
 #include "presentation/AudienceView.h"
+#include "presentation/StagedDraw.h"
 
 #include "ErrorBoxes.h"
 #include "TempDir.h"
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -242,4 +245,112 @@ TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "and back";
     EXPECT_EQ(picture.size(), form.View()->Shown().size().scaled(preview.size(), Qt::KeepAspectRatio))
         << "the stage's shape kept";
+}
+
+namespace {
+
+// A draw on a stage of its own, recording into `folder`, as the window has it.
+std::unique_ptr<presentation::TStagedDraw> StagedDraw(const std::string& folder, std::uint32_t seed)
+{
+    auto staged = std::make_unique<presentation::TStagedDraw>(96.0);
+    staged->Session().Record().Folder = folder;
+    staged->Session().Record().Warn = [](const std::string& message) { ADD_FAILURE() << message; };
+    staged->Session().Seed(seed);
+    staged->Sequence().ClientSize = [] { return QSize(600, 400); };
+    return staged;
+}
+
+// What a press did, told from outside the session: the stage's new word and
+// where it went, or a new draw and the prize it was for, in the console's words.
+QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, std::size_t drawsBefore, std::uint64_t prizes)
+{
+    const draw::TDrawSession& session = staged.Session();
+    const std::vector<draw::TDrawn>& draws = session.Draws();
+    if (draws.size() > drawsBefore) {
+        const draw::TDrawn& drawn = draws.back();
+        if (drawn.Prize.empty())
+            return QStringLiteral("次の当選者を抽選");
+        return QStringLiteral("次の当選者を抽選：%1 %2")
+            .arg(QString::fromStdString(drawn.Prize), QString::fromStdString(drawn.Position));
+    }
+    if (!showed) {
+        const auto given = static_cast<std::uint64_t>(
+            std::count_if(draws.begin(), draws.end(), [](const draw::TDrawn& drawn) { return !drawn.Voided; }));
+        return prizes > 0 && given >= prizes ? QStringLiteral("賞品はすべて出ました") : QStringLiteral("抽選できる残りがありません");
+    }
+    const presentation::TWordAction& word = staged.Sequence().CurrentWord();
+    int place = 0;
+    while (place < draw::ShownFields && presentation::LayoutField(place, staged.Stage().Height()).Top != word.Y)
+        ++place;
+    // In a prize draw the fourth place can only be the prize.
+    if (!draws.back().Prize.empty() && place == draw::ShownFields - 1) {
+        EXPECT_EQ(word.Text, draws.back().Prize);
+        return QStringLiteral("賞品を表示");
+    }
+    return QStringLiteral("%1 番目の項目を表示").arg(place + 1);
+}
+
+} // namespace
+
+// The console's "next" line says what the next press does, whatever came
+// before it: every press of a table of draws, voids (v) and resumes (r) is
+// checked against what the console said just before it, then the draw is
+// pressed on to its end the same way.
+TEST(ConsolePrediction, IsWhatTheNextPressDoes)
+{
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string prizes; // empty: no prize list
+        const char* script; // p: press, v: void, r: resume in a new session
+    };
+    const std::string people = "solo\n1,2,3,own,extra\nA,B\n\n   \nX,Y,Z\nlast,one,of,four\nP,Q,R,S,T,U\n";
+    const Case cases[] = {
+        {"entries of one to six fields, blank ones between", people, "", "pppppppp"},
+        {"voids at each step, a resume mid-entry", people, "", "pvppvpppvppr"},
+        {"a prize draw: the prize in the fourth place, voids and resumes", people, "2,B\n3,A\n",
+            "ppvpppppvrppppvpr"},
+        {"a void right before the resume", people, "3,C\n1,A\n", "pppvr"},
+        {"more prizes than people", "a\nb,c\n", "5,C\n", "pppv"},
+        {"fewer prizes than people", people, "1,A\n", "pvpp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempDir dir;
+        const std::string data = dir.Write("data.csv", c.data);
+        std::uint64_t prizes = 0;
+        if (!c.prizes.empty()) {
+            dir.Write("prizes.csv", c.prizes);
+            for (std::size_t at = 0; at < c.prizes.size(); at = c.prizes.find('\n', at) + 1)
+                prizes += std::stoull(c.prizes.substr(at));
+        }
+        std::uint32_t seed = 1;
+        auto staged = StagedDraw(dir.Path("records"), seed);
+        staged->Session().Load(data);
+        const auto press = [&](int i) {
+            SCOPED_TRACE("press " + std::to_string(i));
+            const QString said = console::ReadContents(staged->Session(), false).Next;
+            const std::size_t drawsBefore = staged->Session().Draws().size();
+            const bool showed = staged->Sequence().ShowNextField();
+            EXPECT_EQ(WhatThePressDid(*staged, showed, drawsBefore, prizes).toStdString(), said.toStdString());
+            return showed;
+        };
+        int presses = 0;
+        for (const char* step = c.script; *step != '\0'; ++step) {
+            if (*step == 'p') {
+                press(++presses);
+            } else if (*step == 'v') {
+                ASSERT_TRUE(staged->Session().CanVoid());
+                staged->Session().Void();
+            } else {
+                staged = StagedDraw(dir.Path("records"), ++seed);
+                staged->Session().Resume("");
+            }
+        }
+        // Then on to the end: a press that shows nothing, and one more.
+        while (press(++presses)) {
+        }
+        press(++presses);
+        EXPECT_TRUE(staged->Session().Draws().size() > 1);
+    }
 }

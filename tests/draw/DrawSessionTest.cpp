@@ -9,6 +9,7 @@
 #include "TempDir.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -181,4 +182,80 @@ TEST(DrawSessionObservers, EachHearsUntilLetGo)
     EXPECT_EQ(heard, (std::vector<std::string>{"third"}));
 
     session.reset(); // third goes after its session without harm
+}
+
+// Where the stage shows an entry: its own fields one to a place, and in a
+// prize draw the prize in the fourth place instead of the entry's fourth.
+TEST(PlaceEntry, OwnFieldsThenThePrizeInTheFourthPlace)
+{
+    struct Case {
+        long long fields;
+        bool prizeDraw;
+        std::vector<std::pair<int, int>> places; // place, field (-1: the prize)
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {1, false, {{0, 0}}},
+        {4, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {6, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {1, true, {{0, 0}, {3, -1}}},
+        {3, true, {{0, 0}, {1, 1}, {2, 2}, {3, -1}}},
+        {5, true, {{0, 0}, {1, 1}, {2, 2}, {3, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fields) + (c.prizeDraw ? " fields, prize draw" : " fields"));
+        const draw::TStagePlaces places = draw::PlaceEntry(c.fields, c.prizeDraw);
+        std::vector<std::pair<int, int>> got;
+        for (const draw::TStagePlace& place : places)
+            got.emplace_back(place.Place, place.Field);
+        EXPECT_EQ(got, c.places);
+        EXPECT_EQ(places.OwnFields, static_cast<int>(c.places.size()) - (c.prizeDraw ? 1 : 0));
+    }
+}
+
+// A load starts the stage's side of the draw afresh, whatever the draw
+// before it left: an entry half shown, one voided, blank entries used up.
+// A load that fails leaves the entry on the stage to be finished.
+TEST_F(DrawSessionTest, ALoadLeavesNothingOfTheDrawBefore)
+{
+    const std::string data = dir.Write("data.csv", "a,b,c\nd,e\n");
+    const std::string blanks = dir.Write("blanks.csv", "x\n\n \n");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void()> before;
+    };
+    const std::vector<Case> cases = {
+        {"an entry half shown", data, [this] { ASSERT_TRUE(session.Draw()); session.ShowNextPlace(); }},
+        {"an entry voided", data, [this] { ASSERT_TRUE(session.Draw()); session.Void(); }},
+        {"blank entries used up", blanks, [this] { ASSERT_TRUE(session.Draw()); ASSERT_FALSE(session.Draw()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.Load(c.file);
+        c.before();
+        session.Load(data);
+        EXPECT_FALSE(session.OnStage());
+        EXPECT_EQ(session.Places().Count, 0);
+        EXPECT_EQ(session.Shown(), 0);
+        EXPECT_EQ(session.Standing(), nullptr);
+        EXPECT_FALSE(session.CanVoid());
+        EXPECT_TRUE(session.Draws().empty());
+        EXPECT_EQ(session.NextPress().Kind, draw::TPressKind::Draw);
+
+        ASSERT_TRUE(session.Draw());
+        EXPECT_TRUE(session.OnStage());
+        EXPECT_EQ(session.Places().Count, static_cast<int>(session.Drawn().Fields.Count()));
+        EXPECT_EQ(session.Shown(), 0);
+        ASSERT_NE(session.Standing(), nullptr);
+        EXPECT_EQ(session.NextPress().Kind, draw::TPressKind::ShowField);
+        EXPECT_TRUE(session.CanVoid());
+    }
+
+    session.ShowNextPlace();
+    EXPECT_THROW(session.Load(dir.Path("missing.csv")), pool::TFileOpenError);
+    EXPECT_TRUE(session.OnStage());
+    EXPECT_EQ(session.Shown(), 1);
+    EXPECT_EQ(session.NextPress().Kind, draw::TPressKind::ShowField) << "the entry on the stage can be finished";
+    EXPECT_FALSE(session.CanVoid()) << "its record has stopped";
 }

@@ -55,10 +55,13 @@ protected:
         s.Seed(seed);
     }
 
-    std::string Stage(int index) const
+    // What the stage shows at a place for the entry drawn last; "-" for nothing.
+    std::string Stage(int place) const
     {
-        const std::optional<draw::TStageField> field = session.StageField(index);
-        return field ? std::string(field->Bytes) : "-";
+        for (const draw::TStagePlace& at : session.Places())
+            if (at.Place == place)
+                return std::string(session.PlaceText(at).Bytes);
+        return "-";
     }
 
     // The prizes given, "C 1/3", in the order given.
@@ -139,8 +142,8 @@ TEST_F(PrizeDrawTest, TheStageShowsThePrizeAsTheFourthField)
 {
     const auto shownOnStage = [this] {
         std::vector<std::string> shown;
-        for (int i = session.NextStageField(0); i >= 0; i = session.NextStageField(i + 1))
-            shown.push_back(std::to_string(i) + ":" + Stage(i));
+        for (const draw::TStagePlace& at : session.Places())
+            shown.push_back(std::to_string(at.Place) + ":" + std::string(session.PlaceText(at).Bytes));
         return shown;
     };
     std::filesystem::create_directory(dir.Path("plain"));

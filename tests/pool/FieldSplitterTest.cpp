@@ -43,6 +43,7 @@ TEST(FieldSplitter, CommasBlanksAndQuotes)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::PrintToString(c.entry));
             EXPECT_EQ(SplitFields(c.entry, codePage), c.fields);
+            EXPECT_EQ(pool::HasFields(c.entry), !c.fields.empty());
         }
     }
 }
@@ -74,6 +75,7 @@ TEST(FieldSplitter, ZeroByteEndsTheEntry)
 {
     EXPECT_EQ(SplitFields(std::string("a,b\0c,d", 7), TCodePage::Utf8), (Fields{"a", "b"}));
     EXPECT_EQ(SplitFields(std::string("a,\0", 3), TCodePage::Utf8), (Fields{"a", ""}));
+    EXPECT_FALSE(pool::HasFields(std::string(" \t\0a", 4)));
     // A Shift-JIS lead byte does not take the 0x00 with it.
     EXPECT_EQ(SplitFields(std::string("\x83\0x", 3), TCodePage::Cp932), (Fields{"\x83"}));
 }

@@ -4,7 +4,9 @@
 #include "pool/EntryPool.h"
 #include "pool/PrizeList.h"
 #include "record/Record.h"
+#include "record/RecordFolder.h"
 #include "record/RecordFormat.h"
+#include "record/RecordSources.h"
 
 #include "RunKilled.h"
 #include "TempDir.h"
