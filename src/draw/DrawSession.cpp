@@ -63,7 +63,12 @@ TStagePlaces PlaceEntry(long long fieldCount, bool prizeDraw)
     return places;
 }
 
-TDrawSession::TDrawSession() : observers_(std::make_shared<TObservation::TList>()) {}
+TDrawSession::TDrawSession(TSessionOptions options)
+    : fieldText_(std::move(options.FieldText)),
+      record_(std::move(options.Record)),
+      observers_(std::make_shared<TObservation::TList>())
+{
+}
 
 TDrawSession::~TDrawSession() = default;
 
@@ -134,7 +139,7 @@ void TDrawSession::Resume(const std::string& recordPath)
 {
     record_.Stop();
     load_.Voidable = false;
-    const std::string path = recordPath.empty() ? record::NewestRecord(record_.Folder) : recordPath;
+    const std::string path = recordPath.empty() ? record::NewestRecord(record_.Folder()) : recordPath;
     if (path.empty())
         throw record::TRecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);
@@ -239,8 +244,12 @@ std::string TDrawSession::PrizeText(std::size_t tier) const
 {
     if (!load_.PrizeList || tier >= load_.PrizeList->Tiers().size())
         return {};
-    const std::string& text = load_.PrizeList->Tiers()[tier].Text;
-    return FieldText ? FieldText(text, load_.PrizeList->Encoding()) : text;
+    return Text(load_.PrizeList->Tiers()[tier].Text, load_.PrizeList->Encoding());
+}
+
+std::string TDrawSession::Text(std::string_view bytes, pool::TCodePage codePage) const
+{
+    return fieldText_ ? fieldText_(bytes, codePage) : std::string(bytes);
 }
 
 void TDrawSession::Void()
@@ -307,7 +316,7 @@ void TDrawSession::RecordDrawn()
     const pool::TDrawnEntry& drawn = pool_.Drawn();
     shown_.clear();
     for (int i = 0; i < load_.Places.OwnFields; ++i)
-        shown_.push_back(FieldText ? FieldText(drawn.Fields.At(i), drawn.Encoding) : drawn.Fields.At(i));
+        shown_.push_back(Text(drawn.Fields.At(i), drawn.Encoding));
     TDrawn& entry = load_.Draws.emplace_back();
     entry.Order = load_.Order;
     entry.Line = static_cast<long long>(drawn.Line);

@@ -91,6 +91,14 @@ struct TNextPress {
     std::optional<pool::TPrizeSlot> Prize; // Draw in a prize draw: what the entry is drawn for
 };
 
+// How a session draws and records.
+struct TSessionOptions {
+    record::TRecordOptions Record {};
+    // How a field's bytes are written to the record as UTF-8; the bytes as
+    // they are when unset, which suits UTF-8 files only.
+    TFieldText FieldText {};
+};
+
 class TDrawSession;
 
 // Keeps one observer of a session hooked up for as long as it lives; either
@@ -118,7 +126,7 @@ private:
 // console) or checks it (--verify) asks here and keeps no rule of its own.
 class TDrawSession {
 public:
-    TDrawSession();
+    explicit TDrawSession(TSessionOptions options = {});
     ~TDrawSession();
     TDrawSession(const TDrawSession&) = delete;
     TDrawSession& operator=(const TDrawSession&) = delete;
@@ -127,15 +135,10 @@ public:
     // The entry drawn last; Line 0 since the load. A blank entry taken on the
     // way to an empty pool shows here as an entry without fields.
     const pool::TDrawnEntry& Drawn() const { return pool_.Drawn(); }
-    record::TRecordWriter& Record() { return record_; }
     const record::TRecordWriter& Record() const { return record_; }
     void Seed(std::uint32_t seed) { pool_.Seed(seed); }
     // Where a replay sets the generator back to a state a record noted.
     void SetGeneratorState(std::uint64_t state) { pool_.SetGeneratorState(state); }
-
-    // How a field's bytes are written to the record as UTF-8; the bytes as
-    // they are when unset, which suits UTF-8 files only.
-    TFieldText FieldText;
 
     // Each call is observed until the observation returned goes away.
     [[nodiscard]] TObservation Observe(std::function<void(TDrawEvent)> observer);
@@ -166,7 +169,7 @@ public:
     const pool::TPrizeList* PrizeList() const { return load_.PrizeList ? &*load_.PrizeList : nullptr; }
     // The prize cursor; null without a prize list.
     const pool::TPrizeSequence* Prizes() const { return load_.Prizes ? &*load_.Prizes : nullptr; }
-    // A tier's prize as UTF-8, decoded as FieldText decodes fields.
+    // A tier's prize as UTF-8, decoded as the options' FieldText decodes fields.
     std::string PrizeText(std::size_t tier) const;
     // Whether the next draw shows an entry: false when no entry with fields is
     // left, every prize is given, or the load was refused (a broken or
@@ -228,6 +231,10 @@ private:
     void RecordDrawn();
     void ReadBack(const record::TRecord& drawn);
 
+    // The bytes as they are when the options have no FieldText.
+    std::string Text(std::string_view bytes, pool::TCodePage codePage) const;
+
+    const TFieldText fieldText_;
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
     std::shared_ptr<TObservation::TList> observers_;

@@ -49,10 +49,9 @@ record::TRecord Before(const record::TRecord& record, std::uint64_t rows)
 // as the draw itself, and no record written.
 class TReplay {
 public:
-    TReplay(const record::TRecord& record, const TFieldText& fieldText) : record_(record)
+    TReplay(const record::TRecord& record, const TFieldText& fieldText)
+        : record_(record), session_({.Record = {.Enabled = false}, .FieldText = fieldText})
     {
-        session_.Record().Enabled = false;
-        session_.FieldText = fieldText;
     }
 
     void Run()

@@ -16,7 +16,8 @@ namespace presentation {
 // connection to Sequence().Presented).
 class TStagedDraw {
 public:
-    explicit TStagedDraw(double dpi);
+    // record: how the session records its draws.
+    explicit TStagedDraw(double dpi, record::TRecordOptions record = {});
 
     draw::TDrawSession& Session() { return session_; }
     const draw::TDrawSession& Session() const { return session_; }

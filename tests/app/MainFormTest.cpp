@@ -142,8 +142,7 @@ TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         boxes.Clear();
-        TForm1 form;
-        form.SetStartFile(c.file);
+        TForm1 form({.StartFile = c.file});
         form.show();
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries); // "data.csv" is not looked at
         EXPECT_EQ(boxes.Texts(), c.errors);
@@ -163,7 +162,7 @@ TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("ファイル data.csv は開けません.")});
     EXPECT_EQ(boxes.Titles().value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
-    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_FALSE(support::ShowNextField(form));
 }
 
 TEST_F(MainFormTest, MenuBarToggleResizesTheStageBeforeReturning)
@@ -173,13 +172,13 @@ TEST_F(MainFormTest, MenuBarToggleResizesTheStageBeforeReturning)
     Settle();
     const QSize outer = form.size();
     const int withMenu = form.Stage().Height();
-    form.mnShowMenuClick();
+    form.Dispatch().Run(TCommand::ShowMenu);
     EXPECT_FALSE(form.MenuAttached());
     EXPECT_FALSE(form.ViewMenu()->actions().at(0)->isChecked());
     EXPECT_EQ(form.size(), outer);
     EXPECT_GT(form.Stage().Height(), withMenu);
     EXPECT_EQ(form.Stage().Height(), form.View()->DeviceSize().height());
-    form.mnShowMenuClick();
+    form.Dispatch().Run(TCommand::ShowMenu);
     EXPECT_TRUE(form.MenuAttached());
     EXPECT_EQ(form.Stage().Height(), withMenu);
     EXPECT_EQ(form.size(), outer);
@@ -196,16 +195,16 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     Settle();
     const QPoint pos = form.pos();
     const QSize size = form.size();
-    ASSERT_TRUE(form.ShowNextField());
+    ASSERT_TRUE(support::ShowNextField(form));
 
-    form.mnFullScreenClick();
+    form.Dispatch().Run(TCommand::FullScreen);
     Settle();
     EXPECT_TRUE(form.FullScreen());
     EXPECT_EQ(form.frameGeometry(), form.screen()->geometry());
     EXPECT_EQ(form.Pool().Entries().Count(), 3); // not reloaded: no winner drawn twice
     EXPECT_EQ(form.View()->cursor().shape(), Qt::BlankCursor);
 
-    form.mnFullScreenClick();
+    form.Dispatch().Run(TCommand::FullScreen);
     Settle();
     EXPECT_FALSE(form.FullScreen());
     EXPECT_FALSE(form.View()->testAttribute(Qt::WA_SetCursor));
@@ -220,13 +219,13 @@ TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
     dir.Write("data.csv", "a\nb\nc\nd\n");
     TForm1 form;
     form.show();
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier, true));
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier, true));
     EXPECT_EQ(form.Pool().Entries().Count(), 3);
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Space, Qt::ShiftModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Space, Qt::ShiftModifier));
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
-    EXPECT_FALSE(form.FormKeyDown(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_FALSE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::ControlModifier));
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
 }
 
@@ -236,12 +235,12 @@ TEST_F(MainFormTest, HeldFullScreenKeySwitchesOnce)
     TForm1 form;
     form.show();
     const QRect before = form.geometry();
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
     EXPECT_TRUE(form.FullScreen());
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier, true));
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier, true));
     EXPECT_TRUE(form.FullScreen());
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
     EXPECT_FALSE(form.FullScreen());
     EXPECT_EQ(form.geometry(), before);
 }
@@ -254,22 +253,22 @@ TEST_F(MainFormTest, BlankKeysBlackOutTheStageAndBringItBack)
     TForm1 form;
     form.show();
     Settle();
-    form.ShowNextField();
-    form.ShowNextField();
+    support::ShowNextField(form);
+    support::ShowNextField(form);
     for (const bool full : {false, true}) {
         for (const bool attached : {true, false}) {
             SCOPED_TRACE(std::string(full ? "full screen" : "window") + (attached ? " with menu" : " without menu"));
             if (form.FullScreen() != full)
-                form.mnFullScreenClick();
+                form.Dispatch().Run(TCommand::FullScreen);
             if (form.MenuAttached() != attached)
-                form.mnShowMenuClick();
+                form.Dispatch().Run(TCommand::ShowMenu);
             Settle();
             const QImage before = Shown(form);
             for (const int key : {Qt::Key_B, Qt::Key_Period}) {
-                EXPECT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+                EXPECT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
                 EXPECT_TRUE(form.Blanked());
                 EXPECT_TRUE(AllBlack(Shown(form)));
-                EXPECT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+                EXPECT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
                 EXPECT_FALSE(form.Blanked());
                 EXPECT_EQ(Shown(form), before);
             }
@@ -291,35 +290,35 @@ TEST_F(MainFormTest, BlankedStageComesBackAsItWouldHaveBeen)
     };
     for (TForm1* form : {&blanked, &plain}) {
         form->show();
-        form->ShowNextField();
+        support::ShowNextField(*form);
         tick(*form, 3);
     }
     ASSERT_EQ(Shown(blanked), Shown(plain));
 
-    blanked.ToggleBlank();
+    blanked.Dispatch().Run(TCommand::Blank);
     tick(blanked, 4);
     tick(plain, 4);
-    blanked.ToggleBlank(); // mid-fade
+    blanked.Dispatch().Run(TCommand::Blank); // mid-fade
     EXPECT_EQ(Shown(blanked), Shown(plain));
-    blanked.ToggleBlank();
+    blanked.Dispatch().Run(TCommand::Blank);
     tick(blanked, presentation::FadeSteps);
     tick(plain, presentation::FadeSteps);
-    blanked.ToggleBlank(); // faded in meanwhile
+    blanked.Dispatch().Run(TCommand::Blank); // faded in meanwhile
     EXPECT_EQ(Shown(blanked), Shown(plain));
 
-    blanked.ToggleBlank();
+    blanked.Dispatch().Run(TCommand::Blank);
     for (const int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_PageDown}) {
         SCOPED_TRACE(KeyName(key).toStdString());
         if (!blanked.Blanked())
-            blanked.ToggleBlank();
-        EXPECT_TRUE(blanked.FormKeyDown(key, Qt::NoModifier));
+            blanked.Dispatch().Run(TCommand::Blank);
+        EXPECT_TRUE(blanked.Dispatch().KeyDown(key, Qt::NoModifier));
         EXPECT_FALSE(blanked.Blanked());
         EXPECT_EQ(blanked.Step(), 1); // no field shown
         EXPECT_FALSE(blanked.Timer().Enabled());
         EXPECT_EQ(Shown(blanked), Shown(plain));
     }
     // The next press reveals as usual.
-    EXPECT_TRUE(blanked.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(blanked.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
     EXPECT_EQ(blanked.Step(), 2);
 }
 
@@ -330,9 +329,9 @@ TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
     form.show();
     Settle();
     for (int i = 0; i < 4; ++i)
-        form.ShowNextField();
+        support::ShowNextField(form);
     ASSERT_EQ(form.Step(), 4);
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(form.MenuAttached());
     EXPECT_FALSE(form.Timer().Enabled());
     EXPECT_FALSE(form.Sequence().CurrentWord().Active);
@@ -429,7 +428,7 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("prizes.csv の 2 行目"))) << boxes.Texts()[0].toStdString();
         boxes.Clear();
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
         EXPECT_EQ(form.Session().Draws().size(), 0u);
     }
 
@@ -438,17 +437,17 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
     form.show();
     Settle();
     const QImage backdrop = Shown(form);
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Delete, Qt::NoModifier)) << "nothing drawn: the key is taken, nothing happens";
-    form.ShowNextField();
-    form.ShowNextField();
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_B, Qt::NoModifier));
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier)) << "nothing drawn: the key is taken, nothing happens";
+    support::ShowNextField(form);
+    support::ShowNextField(form);
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier));
     EXPECT_TRUE(form.Session().Draws().back().Voided);
     EXPECT_TRUE(form.Blanked());
     EXPECT_TRUE(AllBlack(Shown(form)));
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_B, Qt::NoModifier));
     EXPECT_EQ(Shown(form), backdrop);
-    form.ShowNextField();
+    support::ShowNextField(form);
     EXPECT_EQ(form.Session().Prizes()->Given(), 1u) << "the voided prize went to the next draw";
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }

@@ -37,8 +37,6 @@ bool Press(QWidget& widget, int key, bool autoRepeat = false)
 
 class ConsoleTest : public testing::Test {
 protected:
-    ConsoleTest() { form.Session().Record().Enabled = false; }
-
     // Loads the data (and a prize list beside it), shows the window and
     // opens a console on it, wired as the window wires its own.
     void Open(const std::string& data, const std::string& prizes = {})
@@ -46,7 +44,7 @@ protected:
         if (!prizes.empty())
             dir.Write("prizes.csv", prizes);
         form.show();
-        form.LoadEntries(dir.Write("data.csv", data));
+        form.Session().Load(dir.Write("data.csv", data));
         console::TConsoleActions actions;
         actions.Key = [this](const QKeyEvent& event) { return form.Dispatch().KeyDown(event); };
         actions.Next = [this] { form.Dispatch().Run(TCommand::Select); };
@@ -71,7 +69,7 @@ protected:
 
     support::ErrorBoxes boxes;
     support::TempDir dir;
-    TForm1 form;
+    TForm1 form{{.Record = {.Enabled = false}}};
     console::TLoadClock clock{form.Session()};
     std::unique_ptr<console::TConsoleWindow> panel;
 };
@@ -151,9 +149,9 @@ TEST_F(ConsoleTest, ContentsFollowTheDraw)
         SCOPED_TRACE(c.what);
         Open(c.data, c.prizes);
         if (form.Blanked())
-            form.ToggleBlank();
+            form.Dispatch().Run(TCommand::Blank);
         for (const int key : c.keys)
-            ASSERT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+            ASSERT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
         const console::TConsoleContents& shown = panel->Contents();
         if (c.entry != nullptr) {
             EXPECT_EQ(shown.Entry, QString::fromUtf8(c.entry));
@@ -237,10 +235,10 @@ TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
     };
     const int area = picture.width() * picture.height();
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "the white backdrop";
-    form.ToggleBlank();
+    form.Dispatch().Run(TCommand::Blank);
     support::Settle();
     EXPECT_EQ(count(qRgb(0, 0, 0)), area) << "black while the stage is";
-    form.ToggleBlank();
+    form.Dispatch().Run(TCommand::Blank);
     support::Settle();
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "and back";
     EXPECT_EQ(picture.size(), form.View()->Shown().size().scaled(preview.size(), Qt::KeepAspectRatio))
@@ -252,11 +250,10 @@ namespace {
 // A draw on a stage of its own, recording into `folder`, as the window has it.
 std::unique_ptr<presentation::TStagedDraw> StagedDraw(const std::string& folder, std::uint32_t seed)
 {
-    auto staged = std::make_unique<presentation::TStagedDraw>(96.0);
-    staged->Session().Record().Folder = folder;
-    staged->Session().Record().Warn = [](const std::string& message) { ADD_FAILURE() << message; };
+    auto staged = std::make_unique<presentation::TStagedDraw>(
+        96.0, record::TRecordOptions{.Folder = folder, .Warn = [](const std::string& message) { ADD_FAILURE() << message; }});
     staged->Session().Seed(seed);
-    staged->Sequence().ClientSize = [] { return QSize(600, 400); };
+    staged->Sequence().Resize(QSize(600, 400));
     return staged;
 }
 

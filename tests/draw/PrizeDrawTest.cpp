@@ -45,14 +45,13 @@ protected:
     {
         data = dir.Write("data.csv", People());
         prizes = dir.Write("prizes.csv", Prizes);
-        Prepare(session, 7);
+        session.Seed(7);
     }
 
-    void Prepare(TDrawSession& s, std::uint32_t seed)
+    // Recording into the test's folder; a record that cannot be written fails the test.
+    draw::TSessionOptions Options() const
     {
-        s.Record().Folder = dir.Path("records");
-        s.Record().Warn = [](const std::string& message) { ADD_FAILURE() << message; };
-        s.Seed(seed);
+        return {.Record = {.Folder = dir.Path("records"), .Warn = [](const std::string& message) { ADD_FAILURE() << message; }}};
     }
 
     // What the stage shows at a place for the entry drawn last; "-" for nothing.
@@ -77,7 +76,7 @@ protected:
     TempDir dir;
     std::string data;
     std::string prizes;
-    TDrawSession session;
+    TDrawSession session{Options()};
 };
 
 std::string ReadFile(const std::string& path)
@@ -193,15 +192,15 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         SCOPED_TRACE(before);
         std::filesystem::remove_all(dir.Path("records"));
         ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
-            TDrawSession child;
-            Prepare(child, 11);
+            TDrawSession child(Options());
+            child.Seed(11);
             child.Load(data);
             for (const char* press = before; *press != '\0'; ++press)
                 *press == 'd' ? void(child.Draw()) : child.Void();
         }));
 
-        TDrawSession resumed;
-        Prepare(resumed, 5);
+        TDrawSession resumed(Options());
+        resumed.Seed(5);
         resumed.Resume("");
         EXPECT_FALSE(resumed.CanVoid()) << "the draw before a resume is not on the stage";
         const std::string presses = before;

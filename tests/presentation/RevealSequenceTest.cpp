@@ -85,7 +85,7 @@ TEST_F(SequenceTest, FieldsLaidOutOnThe400PixelStage)
 
 TEST_F(SequenceTest, ShortStageDrawsAtTheTop)
 {
-    client = QSize(300, 19);
+    sequence.Resize(QSize(300, 19));
     SetEntries("a,b\n");
     ASSERT_TRUE(sequence.ShowNextField());
     EXPECT_EQ(sequence.CurrentWord().Size, 0);
