@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <QTest>
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,8 +34,6 @@ using support::TempDir;
 // Runs each test in a fresh current directory and collects error boxes.
 class MainFormTest : public testing::Test {
 protected:
-    static void Settle() { support::Settle(5); }
-
     TempDir dir;
     support::ScopedCurrentDir inDir{dir.Path("")};
     support::ErrorBoxes boxes;
@@ -89,9 +88,9 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
     EXPECT_EQ(form.menuBar()->actions().at(2)->text(), QStringLiteral("ヘルプ(&H)"));
 
     form.show();
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.View()->Shown().isNull(); }, support::WaitLimit))
+        << "the backdrop was copied to the window";
     EXPECT_EQ(QSize(form.Stage().Width(), form.Stage().Height()), form.View()->DeviceSize());
-    EXPECT_FALSE(form.View()->Shown().isNull()); // the backdrop was copied to the window
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -169,7 +168,7 @@ TEST_F(MainFormTest, MenuBarToggleResizesTheStageBeforeReturning)
 {
     TForm1 form;
     form.show();
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Stage().Height() == form.View()->DeviceSize().height(); }, support::WaitLimit));
     const QSize outer = form.size();
     const int withMenu = form.Stage().Height();
     form.Dispatch().Run(TCommand::ShowMenu);
@@ -189,27 +188,23 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     dir.Write("data.csv", "a\nb\nc\nd\n");
     TForm1 form;
     form.show();
-    Settle();
     form.move(150, 90);
     form.resize(700, 500);
-    Settle();
+    // Taken at once; the window system's answer, when it comes, is the same place.
     const QPoint pos = form.pos();
     const QSize size = form.size();
     ASSERT_TRUE(support::ShowNextField(form));
 
     form.Dispatch().Run(TCommand::FullScreen);
-    Settle();
     EXPECT_TRUE(form.FullScreen());
-    EXPECT_EQ(form.frameGeometry(), form.screen()->geometry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == form.screen()->geometry(); }, support::WaitLimit));
     EXPECT_EQ(form.Pool().Entries().Count(), 3); // not reloaded: no winner drawn twice
     EXPECT_EQ(form.View()->cursor().shape(), Qt::BlankCursor);
 
     form.Dispatch().Run(TCommand::FullScreen);
-    Settle();
     EXPECT_FALSE(form.FullScreen());
     EXPECT_FALSE(form.View()->testAttribute(Qt::WA_SetCursor));
-    EXPECT_EQ(form.pos(), pos);
-    EXPECT_EQ(form.size(), size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.pos() == pos && form.size() == size; }, support::WaitLimit));
     EXPECT_EQ(form.Pool().Entries().Count(), 3);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
@@ -252,7 +247,6 @@ TEST_F(MainFormTest, BlankKeysBlackOutTheStageAndBringItBack)
     dir.Write("data.csv", "1,2,3,4\n");
     TForm1 form;
     form.show();
-    Settle();
     support::ShowNextField(form);
     support::ShowNextField(form);
     for (const bool full : {false, true}) {
@@ -262,7 +256,9 @@ TEST_F(MainFormTest, BlankKeysBlackOutTheStageAndBringItBack)
                 form.Dispatch().Run(TCommand::FullScreen);
             if (form.MenuAttached() != attached)
                 form.Dispatch().Run(TCommand::ShowMenu);
-            Settle();
+            // The switch has come through once the window fills its screen, or no longer does.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (form.frameGeometry() == form.screen()->geometry()) == full; },
+                support::WaitLimit));
             const QImage before = Shown(form);
             for (const int key : {Qt::Key_B, Qt::Key_Period}) {
                 EXPECT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
@@ -327,7 +323,6 @@ TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
     dir.Write("data.csv", "1,2,3,4\n");
     TForm1 form;
     form.show();
-    Settle();
     for (int i = 0; i < 4; ++i)
         support::ShowNextField(form);
     ASSERT_EQ(form.Step(), 4);
@@ -392,7 +387,6 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         boxes.Clear();
         TForm1 form;
         form.show();
-        Settle();
         const QPoint inside = form.View()->geometry().center();
         QDragEnterEvent enter(inside, Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&form, &enter);
@@ -403,7 +397,11 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         QDropEvent drop(QPointF(inside), Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&form, &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
-        Settle();
+        // An accepted drop is loaded once it is over, the file's folder made current
+        // first; a refused one leaves nothing to come.
+        if (c.accepted) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QDir::currentPath() == c.folder; }, support::WaitLimit));
+        }
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries);
         EXPECT_EQ(QDir::currentPath(), c.folder);
         EXPECT_EQ(boxes.Texts(), c.errors);
@@ -424,7 +422,6 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
     {
         TForm1 form;
         form.show();
-        Settle();
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("prizes.csv の 2 行目"))) << boxes.Texts()[0].toStdString();
         boxes.Clear();
@@ -435,7 +432,6 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
     dir.Write("prizes.csv", "2,賞品\n");
     TForm1 form;
     form.show();
-    Settle();
     const QImage backdrop = Shown(form);
     EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier)) << "nothing drawn: the key is taken, nothing happens";
     support::ShowNextField(form);

@@ -220,8 +220,8 @@ TEST_F(ConsoleTest, KeysAndButtonsActOnTheStage)
 // The preview is what the audience sees: the stage's picture, black while blanked.
 TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
 {
+    // grab() paints the preview as it stands after each change: nothing is left to wait for.
     Open(SixFields);
-    support::Settle();
     const console::TStagePreview& preview = *panel->Preview();
     const QRect picture = preview.PictureRect();
     ASSERT_FALSE(picture.isEmpty());
@@ -236,10 +236,8 @@ TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
     const int area = picture.width() * picture.height();
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "the white backdrop";
     form.Dispatch().Run(TCommand::Blank);
-    support::Settle();
     EXPECT_EQ(count(qRgb(0, 0, 0)), area) << "black while the stage is";
     form.Dispatch().Run(TCommand::Blank);
-    support::Settle();
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "and back";
     EXPECT_EQ(picture.size(), form.View()->Shown().size().scaled(preview.size(), Qt::KeepAspectRatio))
         << "the stage's shape kept";

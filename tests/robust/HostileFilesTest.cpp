@@ -42,11 +42,7 @@ using support::LockHolder;
 
 class HostileFileTest : public testing::Test {
 protected:
-    HostileFileTest()
-    {
-        form.show();
-        support::Settle();
-    }
+    HostileFileTest() { form.show(); }
 
     // As the Open command loads: an error becomes a box and the program goes on.
     bool Load(const std::string& path) { return platform::RunHandler([&] { form.Session().Load(path); }); }

@@ -247,7 +247,6 @@ private:
             break;
         case Command::ResizeWindow:
             form_.resize(RandomSize());
-            support::Settle();
             break;
         case Command::ResizeClient:
             form_.View()->resize(RandomSize());
@@ -259,18 +258,18 @@ private:
             break;
         }
         case Command::ProcessEvents:
-            support::Settle();
+            // Whatever the window system and the timers have sent comes in
+            // here, between two commands, as it does between two presses.
+            QCoreApplication::processEvents();
             break;
         case Command::Load:
             Load(files_[static_cast<std::size_t>(Below(static_cast<int>(files_.size())))]);
             break;
         case Command::ToggleMenuBar:
             form_.Dispatch().Run(TCommand::ShowMenu);
-            support::Settle();
             break;
         case Command::ToggleFullScreen:
             form_.Dispatch().Run(TCommand::FullScreen);
-            support::Settle();
             break;
         }
     }
@@ -374,7 +373,6 @@ TEST(Soak, RandomCommandsKeepThePoolsBooks)
         support::ErrorBoxes boxes;
         TForm1 form;
         form.show();
-        support::Settle();
 
         Soak soak(form, files, boxes, seed);
         const auto start = std::chrono::steady_clock::now();
