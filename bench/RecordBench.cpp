@@ -183,8 +183,8 @@ void BM_VerifyRecord(benchmark::State& state)
             .FieldText = platform::DecodeToUtf8});
         session.Seed(1);
         session.Load(data);
-        while (session.Draws().size() < 10'000 && session.Draw())
-            if (session.Draws().size() % 100 == 0)
+        while (session.Winners().size() < 10'000 && session.Draw())
+            if (session.Winners().size() % 100 == 0)
                 session.Void();
         record = session.Record().Path();
     }

@@ -190,7 +190,7 @@ void TDrawSession::ReadBack(const record::TRecord& drawn)
     if (load_.PrizeList)
         prizes.emplace(*load_.PrizeList);
     for (const record::TRecordRow& row : drawn.Rows) {
-        TDrawn& back = load_.Draws.emplace_back();
+        TWinner& back = load_.Winners.emplace_back();
         back.Order = static_cast<long long>(row.Order);
         back.Line = static_cast<long long>(row.Line);
         back.Shown = row.Fields;
@@ -259,7 +259,7 @@ void TDrawSession::Void()
     record_.AppendVoid(static_cast<std::uint64_t>(load_.Order));
     if (load_.Prizes)
         load_.Prizes->GiveBack();
-    load_.Draws.back().Voided = true;
+    load_.Winners.back().Voided = true;
     load_.OnStage = false;
     load_.Standing = false;
     load_.Voidable = false;
@@ -317,7 +317,7 @@ void TDrawSession::RecordDrawn()
     shown_.clear();
     for (int i = 0; i < load_.Places.OwnFields; ++i)
         shown_.push_back(Text(drawn.Fields.At(i), drawn.Encoding));
-    TDrawn& entry = load_.Draws.emplace_back();
+    TWinner& entry = load_.Winners.emplace_back();
     entry.Order = load_.Order;
     entry.Line = static_cast<long long>(drawn.Line);
     entry.Shown = shown_;

@@ -37,8 +37,9 @@ enum class TDrawEvent {
     Voided, // the entry drawn last was voided: nothing of it is to be shown
 };
 
-// One draw of this load (or of the draw resumed), oldest first.
-struct TDrawn {
+// Who one draw of this load (or of the draw resumed) picked, and for what;
+// a winner voided since stays in the list, marked.
+struct TWinner {
     long long Order = 0;            // 1-based, as the record numbers it
     long long Line = 0;             // 1-based line of the data file
     std::vector<std::string> Shown; // the fields as shown (up to four), UTF-8
@@ -132,9 +133,9 @@ public:
     TDrawSession& operator=(const TDrawSession&) = delete;
 
     const pool::TEntryPool& Pool() const { return pool_; }
-    // The entry drawn last; Line 0 since the load. A blank entry taken on the
-    // way to an empty pool shows here as an entry without fields.
-    const pool::TDrawnEntry& Drawn() const { return pool_.Drawn(); }
+    // The entry drawn last, all its fields; Line 0 since the load. A blank
+    // entry taken on the way to an empty pool shows here without fields.
+    const pool::TDrawnEntry& LastEntry() const { return pool_.Drawn(); }
     const record::TRecordWriter& Record() const { return record_; }
     void Seed(std::uint32_t seed) { pool_.Seed(seed); }
     // Where a replay sets the generator back to a state a record noted.
@@ -163,8 +164,9 @@ public:
     // Blank entries met on the way are used up, the last ones too.
     bool Draw();
 
-    // This load's draws; after a resume, those read back too.
-    const std::vector<TDrawn>& Draws() const { return load_.Draws; }
+    // This load's winners, oldest first, voided ones too; after a resume,
+    // those read back as well.
+    const std::vector<TWinner>& Winners() const { return load_.Winners; }
     // Null without a prize list.
     const pool::TPrizeList* PrizeList() const { return load_.PrizeList ? &*load_.PrizeList : nullptr; }
     // The prize cursor; null without a prize list.
@@ -194,7 +196,7 @@ public:
     TStageField PlaceText(const TStagePlace& place) const;
     // The draw of the entry drawn last while it stands: on the stage and
     // drawn with fields. Null otherwise, after a resume too.
-    const TDrawn* Standing() const { return load_.Standing ? &load_.Draws.back() : nullptr; }
+    const TWinner* Standing() const { return load_.Standing ? &load_.Winners.back() : nullptr; }
     // What the next press of the draw key does: show the next place, or
     // what NextDraw() says.
     TNextPress NextPress() const;
@@ -212,7 +214,7 @@ private:
     struct TLoadState {
         std::optional<pool::TPrizeList> PrizeList;
         std::optional<pool::TPrizeSequence> Prizes;
-        std::vector<TDrawn> Draws;
+        std::vector<TWinner> Winners;
         long long Order = 0;  // draws in the record so far, resumed ones too
         bool Refused = false; // the prize list was broken or changed
         // The entry drawn last, and what the stage has of it.

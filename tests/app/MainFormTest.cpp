@@ -426,7 +426,7 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
         EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("prizes.csv の 2 行目"))) << boxes.Texts()[0].toStdString();
         boxes.Clear();
         EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
-        EXPECT_EQ(form.Session().Draws().size(), 0u);
+        EXPECT_EQ(form.Session().Winners().size(), 0u);
     }
 
     dir.Write("prizes.csv", "2,賞品\n");
@@ -438,7 +438,7 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
     support::ShowNextField(form);
     EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_B, Qt::NoModifier));
     EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier));
-    EXPECT_TRUE(form.Session().Draws().back().Voided);
+    EXPECT_TRUE(form.Session().Winners().back().Voided);
     EXPECT_TRUE(form.Blanked());
     EXPECT_TRUE(AllBlack(Shown(form)));
     EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_B, Qt::NoModifier));

@@ -208,10 +208,10 @@ TEST_F(ConsoleTest, KeysAndButtonsActOnTheStage)
     Answer(QMessageBox::No, &asked);
     panel->VoidButton()->click();
     EXPECT_TRUE(asked.contains(QStringLiteral("取り消しますか")));
-    EXPECT_FALSE(form.Session().Draws().back().Voided) << "No keeps the draw";
+    EXPECT_FALSE(form.Session().Winners().back().Voided) << "No keeps the draw";
     Answer(QMessageBox::Yes, &asked);
     panel->VoidButton()->click();
-    EXPECT_TRUE(form.Session().Draws().back().Voided);
+    EXPECT_TRUE(form.Session().Winners().back().Voided);
     EXPECT_FALSE(panel->VoidButton()->isEnabled());
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
     EXPECT_TRUE(boxes.Texts().isEmpty());
@@ -260,9 +260,9 @@ std::unique_ptr<presentation::TStagedDraw> StagedDraw(const std::string& folder,
 QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, std::size_t drawsBefore, std::uint64_t prizes)
 {
     const draw::TDrawSession& session = staged.Session();
-    const std::vector<draw::TDrawn>& draws = session.Draws();
+    const std::vector<draw::TWinner>& draws = session.Winners();
     if (draws.size() > drawsBefore) {
-        const draw::TDrawn& drawn = draws.back();
+        const draw::TWinner& drawn = draws.back();
         if (drawn.Prize.empty())
             return QStringLiteral("次の当選者を抽選");
         return QStringLiteral("次の当選者を抽選：%1 %2")
@@ -270,7 +270,7 @@ QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, st
     }
     if (!showed) {
         const auto given = static_cast<std::uint64_t>(
-            std::count_if(draws.begin(), draws.end(), [](const draw::TDrawn& drawn) { return !drawn.Voided; }));
+            std::count_if(draws.begin(), draws.end(), [](const draw::TWinner& drawn) { return !drawn.Voided; }));
         return prizes > 0 && given >= prizes ? QStringLiteral("賞品はすべて出ました") : QStringLiteral("抽選できる残りがありません");
     }
     const presentation::TWordAction& word = staged.Sequence().CurrentWord();
@@ -325,7 +325,7 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         const auto press = [&](int i) {
             SCOPED_TRACE("press " + std::to_string(i));
             const QString said = console::ReadContents(staged->Session(), false).Next;
-            const std::size_t drawsBefore = staged->Session().Draws().size();
+            const std::size_t drawsBefore = staged->Session().Winners().size();
             const bool showed = staged->Sequence().ShowNextField();
             EXPECT_EQ(WhatThePressDid(*staged, showed, drawsBefore, prizes).toStdString(), said.toStdString());
             return showed;
@@ -346,6 +346,6 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         while (press(++presses)) {
         }
         press(++presses);
-        EXPECT_TRUE(staged->Session().Draws().size() > 1);
+        EXPECT_TRUE(staged->Session().Winners().size() > 1);
     }
 }

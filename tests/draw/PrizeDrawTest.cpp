@@ -67,7 +67,7 @@ protected:
     static std::vector<std::string> Given(const TDrawSession& s)
     {
         std::vector<std::string> given;
-        for (const draw::TDrawn& drawn : s.Draws())
+        for (const draw::TWinner& drawn : s.Winners())
             if (!drawn.Voided)
                 given.push_back(drawn.Prize + " " + drawn.Position);
         return given;
@@ -120,15 +120,15 @@ TEST_F(PrizeDrawTest, VoidsGiveThePrizeToTheNextDraw)
             ASSERT_EQ(session.Draw(), more);
             if (!more)
                 continue;
-            EXPECT_TRUE(lines.insert(session.Draws().back().Line).second) << "an entry drawn twice";
-            EXPECT_EQ(Stage(3), session.Draws().back().Prize) << "the prize is the fourth field";
+            EXPECT_TRUE(lines.insert(session.Winners().back().Line).second) << "an entry drawn twice";
+            EXPECT_EQ(Stage(3), session.Winners().back().Prize) << "the prize is the fourth field";
         }
         EXPECT_EQ(Given(session), c.given);
         const record::TRecord written = record::ReadRecord(session.Record().Path());
         EXPECT_EQ(written.Voids.size(), c.voids);
-        EXPECT_EQ(written.Rows.size(), session.Draws().size());
+        EXPECT_EQ(written.Rows.size(), session.Winners().size());
         for (std::size_t i = 0; i < written.Rows.size(); ++i)
-            EXPECT_EQ(written.Rows[i].Prize, session.Draws()[i].Prize);
+            EXPECT_EQ(written.Rows[i].Prize, session.Winners()[i].Prize);
     }
     EXPECT_FALSE(session.CanDraw()) << "every prize given";
     EXPECT_FALSE(session.Draw());
@@ -149,12 +149,12 @@ TEST_F(PrizeDrawTest, TheStageShowsThePrizeAsTheFourthField)
     session.Load(dir.Write("plain/data.csv", "No.5,dept,name5,own-prize\nNo.6\n"));
     while (session.Draw()) {
         const std::vector<std::string> own = {"0:No.5", "1:dept", "2:name5", "3:own-prize"};
-        EXPECT_EQ(shownOnStage(), session.Draws().back().Line == 1 ? own : std::vector<std::string>{"0:No.6"});
+        EXPECT_EQ(shownOnStage(), session.Winners().back().Line == 1 ? own : std::vector<std::string>{"0:No.6"});
     }
 
     session.Load(data);
     while (session.Draw()) {
-        const draw::TDrawn& drawn = session.Draws().back();
+        const draw::TWinner& drawn = session.Winners().back();
         EXPECT_EQ(shownOnStage(), (std::vector<std::string>{"0:" + drawn.Shown[0], "1:dept", "2:" + drawn.Shown[2], "3:" + drawn.Prize}))
             << "line " << drawn.Line;
         EXPECT_EQ(drawn.Shown.size(), 3u) << "the entry's own fourth field is not shown";
@@ -180,7 +180,7 @@ TEST_F(PrizeDrawTest, ABrokenPrizeListLeavesNothingToDraw)
     dir.Write("prizes.csv", Prizes);
     session.Load(data);
     EXPECT_TRUE(session.Draw());
-    EXPECT_EQ(session.Draws().back().Prize, "C");
+    EXPECT_EQ(session.Winners().back().Prize, "C");
 }
 
 // A draw killed at several points and resumed in a new session: every prize
@@ -204,7 +204,7 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         resumed.Resume("");
         EXPECT_FALSE(resumed.CanVoid()) << "the draw before a resume is not on the stage";
         const std::string presses = before;
-        EXPECT_EQ(resumed.Draws().size(), static_cast<std::size_t>(std::count(presses.begin(), presses.end(), 'd')))
+        EXPECT_EQ(resumed.Winners().size(), static_cast<std::size_t>(std::count(presses.begin(), presses.end(), 'd')))
             << "read back, voided ones too";
         // A winner voided after the resume as well, then the rest drawn.
         if (resumed.Draw())
@@ -212,7 +212,7 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         while (resumed.Draw()) {
         }
         std::set<long long> lines;
-        for (const draw::TDrawn& drawn : resumed.Draws())
+        for (const draw::TWinner& drawn : resumed.Winners())
             EXPECT_TRUE(lines.insert(drawn.Line).second) << "line " << drawn.Line << " drawn twice";
         EXPECT_EQ(Given(resumed), (std::vector<std::string>{"C 1/3", "C 2/3", "C 3/3", "B 1/2", "B 2/2", "A 1/1"}));
 
@@ -237,9 +237,9 @@ TEST_F(PrizeDrawTest, AVersionOneRecordStillResumes)
     EXPECT_EQ(session.PrizeList(), nullptr);
     std::set<long long> lines;
     while (session.Draw())
-        lines.insert(session.Draws().back().Line);
+        lines.insert(session.Winners().back().Line);
     EXPECT_EQ(lines, (std::set<long long>{1, 3}));
-    EXPECT_EQ(session.Draws().front().Line, 2) << "read back";
+    EXPECT_EQ(session.Winners().front().Line, 2) << "read back";
     const record::TRecord done = record::ReadRecord(path);
     EXPECT_EQ(done.Version, 1);
     EXPECT_EQ(done.Rows.size(), 3u);

@@ -245,7 +245,7 @@ TEST_F(SequenceTest, AVoidClearsTheStageAndTheSamePrizeIsDrawnAgain)
         ASSERT_TRUE(sequence.ShowNextField());
         words = {sequence.CurrentWord().Text};
         FinishFade();
-        const draw::TDrawn drawn = session.Draws().back();
+        const draw::TWinner drawn = session.Winners().back();
         const std::vector<std::string> shown = drawn.Line == 2 ? std::vector<std::string>{"1", "2", "3", "Prize"}
                                                                : std::vector<std::string>{drawn.Shown[0], "Prize"};
         // Up to the last field: the press after it would draw the next entry.
@@ -266,5 +266,5 @@ TEST_F(SequenceTest, AVoidClearsTheStageAndTheSamePrizeIsDrawnAgain)
         EXPECT_EQ(presented.back(), stage.Image().rect());
         EXPECT_EQ(session.Prizes()->Given(), 0u);
     }
-    EXPECT_EQ(session.Draws().size(), 4u);
+    EXPECT_EQ(session.Winners().size(), 4u);
 }
