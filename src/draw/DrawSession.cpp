@@ -219,22 +219,17 @@ bool TDrawSession::Draw()
     if (!DrawShowable(pool_)) {
         // Blank entries taken on the way to an empty pool replace the entry
         // shown: the stage has nothing of it, and nothing stands to void.
-        if (pool_.Entries().Count() != before) {
-            load_.OnStage = true;
-            load_.Standing = false;
-            load_.Slot.reset();
-            load_.Places = TStagePlaces();
-            load_.Shown = 0;
-        }
+        if (pool_.Entries().Count() != before)
+            load_.Stage = TOnStage{.Present = true};
         return false;
     }
-    load_.Slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
+    const std::optional<pool::TPrizeSlot> slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
+    load_.Stage = TOnStage{.Present = true,
+        .Standing = true,
+        .Slot = slot,
+        .Places = PlaceEntry(pool_.Drawn().Fields.Count(), slot.has_value())};
     ++load_.Order;
-    load_.OnStage = true;
-    load_.Standing = true;
     load_.Voidable = true;
-    load_.Places = PlaceEntry(pool_.Drawn().Fields.Count(), load_.Slot.has_value());
-    load_.Shown = 0;
     RecordDrawn();
     Announce(TDrawEvent::Drawn);
     return true;
@@ -260,29 +255,26 @@ void TDrawSession::Void()
     if (load_.Prizes)
         load_.Prizes->GiveBack();
     load_.Winners.back().Voided = true;
-    load_.OnStage = false;
-    load_.Standing = false;
     load_.Voidable = false;
-    load_.Slot.reset();
-    load_.Places = TStagePlaces();
-    load_.Shown = 0;
+    load_.Stage = TOnStage();
     Announce(TDrawEvent::Voided);
 }
 
 TStageField TDrawSession::PlaceText(const TStagePlace& place) const
 {
     if (place.IsPrize())
-        return TStageField{load_.PrizeList->Tiers()[load_.Slot->Tier].Text, load_.PrizeList->Encoding()};
+        return TStageField{load_.PrizeList->Tiers()[load_.Stage.Slot->Tier].Text, load_.PrizeList->Encoding()};
     const pool::TDrawnEntry& drawn = pool_.Drawn();
     return TStageField{drawn.Fields.At(place.Field), drawn.Encoding};
 }
 
 TNextPress TDrawSession::NextPress() const
 {
-    if (load_.Shown >= load_.Places.Count)
+    const TOnStage& stage = load_.Stage;
+    if (stage.Shown >= stage.Places.Count)
         return NextDraw();
     TNextPress next;
-    next.Place = load_.Places.At[static_cast<std::size_t>(load_.Shown)];
+    next.Place = stage.Places.At[static_cast<std::size_t>(stage.Shown)];
     next.Kind = next.Place.IsPrize() ? TPressKind::ShowPrize : TPressKind::ShowField;
     return next;
 }
@@ -305,27 +297,27 @@ TNextPress TDrawSession::NextDraw() const
 
 std::optional<TStagePlace> TDrawSession::ShowNextPlace()
 {
-    if (load_.Shown >= load_.Places.Count)
+    TOnStage& stage = load_.Stage;
+    if (stage.Shown >= stage.Places.Count)
         return std::nullopt;
-    return load_.Places.At[static_cast<std::size_t>(load_.Shown++)];
+    return stage.Places.At[static_cast<std::size_t>(stage.Shown++)];
 }
 
 // The fields as the audience sees them, before the first one fades in.
 void TDrawSession::RecordDrawn()
 {
     const pool::TDrawnEntry& drawn = pool_.Drawn();
-    shown_.clear();
-    for (int i = 0; i < load_.Places.OwnFields; ++i)
-        shown_.push_back(Text(drawn.Fields.At(i), drawn.Encoding));
     TWinner& entry = load_.Winners.emplace_back();
     entry.Order = load_.Order;
     entry.Line = static_cast<long long>(drawn.Line);
-    entry.Shown = shown_;
-    if (load_.Slot) {
-        entry.Prize = PrizeText(load_.Slot->Tier);
-        entry.Position = load_.Slot->Position();
+    entry.Shown.reserve(static_cast<std::size_t>(load_.Stage.Places.OwnFields));
+    for (int i = 0; i < load_.Stage.Places.OwnFields; ++i)
+        entry.Shown.push_back(Text(drawn.Fields.At(i), drawn.Encoding));
+    if (const std::optional<pool::TPrizeSlot>& slot = load_.Stage.Slot) {
+        entry.Prize = PrizeText(slot->Tier);
+        entry.Position = slot->Position();
     }
-    record_.Append(drawn.Line, shown_, entry.Prize);
+    record_.Append(drawn.Line, entry.Shown, entry.Prize);
 }
 
 } // namespace draw

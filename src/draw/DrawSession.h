@@ -33,7 +33,7 @@ using TFieldText = std::function<std::string(std::string_view bytes, pool::TCode
 // What a session tells its observers.
 enum class TDrawEvent {
     Loaded, // a load or resume filled the pool; nothing is drawn yet
-    Drawn,  // an entry with fields was drawn: Drawn() holds it
+    Drawn,  // an entry with fields was drawn: LastEntry() holds it
     Voided, // the entry drawn last was voided: nothing of it is to be shown
 };
 
@@ -179,7 +179,7 @@ public:
     bool CanDraw() const;
     // The entry drawn last stands, and the record it went into is still the
     // one being written.
-    bool CanVoid() const { return load_.Standing && load_.Voidable; }
+    bool CanVoid() const { return load_.Stage.Standing && load_.Voidable; }
     // Takes back the draw of the entry drawn last: it stays out of the pool,
     // the void is recorded and its prize goes to the next draw. Does nothing
     // when !CanVoid().
@@ -187,16 +187,16 @@ public:
 
     // The entry drawn last is the stage's: drawn since the load and not
     // voided. A blank entry taken last is too, with nothing to show.
-    bool OnStage() const { return load_.OnStage; }
+    bool OnStage() const { return load_.Stage.Present; }
     // Its places, in the order they are shown; none when !OnStage().
-    const TStagePlaces& Places() const { return load_.Places; }
+    const TStagePlaces& Places() const { return load_.Stage.Places; }
     // How many of its places the presses have shown.
-    int Shown() const { return load_.Shown; }
+    int Shown() const { return load_.Stage.Shown; }
     // What one of its places shows.
     TStageField PlaceText(const TStagePlace& place) const;
     // The draw of the entry drawn last while it stands: on the stage and
     // drawn with fields. Null otherwise, after a resume too.
-    const TWinner* Standing() const { return load_.Standing ? &load_.Winners.back() : nullptr; }
+    const TWinner* Standing() const { return load_.Stage.Standing ? &load_.Winners.back() : nullptr; }
     // What the next press of the draw key does: show the next place, or
     // what NextDraw() says.
     TNextPress NextPress() const;
@@ -209,21 +209,26 @@ public:
 private:
     friend struct TDrawSessionTestHook; // tests fill the pool without a file
 
+    // The entry drawn last as the stage has it. A draw, a void and a load
+    // each replace it whole.
+    struct TOnStage {
+        bool Present = false;                    // drawn since the load, not voided
+        bool Standing = false;                   // drawn with fields: its draw is Winners.back()
+        std::optional<pool::TPrizeSlot> Slot {}; // the prize it was drawn for
+        TStagePlaces Places {};
+        int Shown = 0;
+    };
+
     // Everything a load or resume starts afresh. Forget() replaces it whole,
     // so nothing of the load before can linger.
     struct TLoadState {
         std::optional<pool::TPrizeList> PrizeList;
         std::optional<pool::TPrizeSequence> Prizes;
         std::vector<TWinner> Winners;
-        long long Order = 0;  // draws in the record so far, resumed ones too
-        bool Refused = false; // the prize list was broken or changed
-        // The entry drawn last, and what the stage has of it.
-        bool OnStage = false;
-        bool Standing = false; // it is Draws.back(), not voided
-        bool Voidable = false; // its record is still the one being written
-        std::optional<pool::TPrizeSlot> Slot;
-        TStagePlaces Places;
-        int Shown = 0;
+        long long Order = 0;   // draws in the record so far, resumed ones too
+        bool Refused = false;  // the prize list was broken or changed
+        bool Voidable = false; // the record of the entry drawn last is still being written
+        TOnStage Stage;
     };
 
     void Announce(TDrawEvent event);
@@ -240,7 +245,6 @@ private:
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
     std::shared_ptr<TObservation::TList> observers_;
-    std::vector<std::string> shown_; // reused for each row of the record
     TLoadState load_;
 };
 
