@@ -257,20 +257,20 @@ std::unique_ptr<presentation::TStagedDraw> StagedDraw(const std::string& folder,
 
 // What a press did, told from outside the session: the stage's new word and
 // where it went, or a new draw and the prize it was for, in the console's words.
-QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, std::size_t drawsBefore, std::uint64_t prizes)
+QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, std::size_t winnersBefore, std::uint64_t prizes)
 {
     const draw::TDrawSession& session = staged.Session();
-    const std::vector<draw::TWinner>& draws = session.Winners();
-    if (draws.size() > drawsBefore) {
-        const draw::TWinner& drawn = draws.back();
-        if (drawn.Prize.empty())
+    const std::vector<draw::TWinner>& winners = session.Winners();
+    if (winners.size() > winnersBefore) {
+        const draw::TWinner& winner = winners.back();
+        if (winner.Prize.empty())
             return QStringLiteral("次の当選者を抽選");
         return QStringLiteral("次の当選者を抽選：%1 %2")
-            .arg(QString::fromStdString(drawn.Prize), QString::fromStdString(drawn.Position));
+            .arg(QString::fromStdString(winner.Prize), QString::fromStdString(winner.Position));
     }
     if (!showed) {
         const auto given = static_cast<std::uint64_t>(
-            std::count_if(draws.begin(), draws.end(), [](const draw::TWinner& drawn) { return !drawn.Voided; }));
+            std::count_if(winners.begin(), winners.end(), [](const draw::TWinner& winner) { return !winner.Voided; }));
         return prizes > 0 && given >= prizes ? QStringLiteral("賞品はすべて出ました") : QStringLiteral("抽選できる残りがありません");
     }
     const presentation::TWordAction& word = staged.Sequence().CurrentWord();
@@ -278,8 +278,8 @@ QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, st
     while (place < draw::ShownFields && presentation::LayoutField(place, staged.Stage().Height()).Top != word.Y)
         ++place;
     // In a prize draw the fourth place can only be the prize.
-    if (!draws.back().Prize.empty() && place == draw::ShownFields - 1) {
-        EXPECT_EQ(word.Text, draws.back().Prize);
+    if (!winners.back().Prize.empty() && place == draw::ShownFields - 1) {
+        EXPECT_EQ(word.Text, winners.back().Prize);
         return QStringLiteral("賞品を表示");
     }
     return QStringLiteral("%1 番目の項目を表示").arg(place + 1);
@@ -325,9 +325,9 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         const auto press = [&](int i) {
             SCOPED_TRACE("press " + std::to_string(i));
             const QString said = console::ReadContents(staged->Session(), false).Next;
-            const std::size_t drawsBefore = staged->Session().Winners().size();
+            const std::size_t winnersBefore = staged->Session().Winners().size();
             const bool showed = staged->Sequence().ShowNextField();
-            EXPECT_EQ(WhatThePressDid(*staged, showed, drawsBefore, prizes).toStdString(), said.toStdString());
+            EXPECT_EQ(WhatThePressDid(*staged, showed, winnersBefore, prizes).toStdString(), said.toStdString());
             return showed;
         };
         int presses = 0;

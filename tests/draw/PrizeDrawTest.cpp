@@ -67,9 +67,9 @@ protected:
     static std::vector<std::string> Given(const TDrawSession& s)
     {
         std::vector<std::string> given;
-        for (const draw::TWinner& drawn : s.Winners())
-            if (!drawn.Voided)
-                given.push_back(drawn.Prize + " " + drawn.Position);
+        for (const draw::TWinner& winner : s.Winners())
+            if (!winner.Voided)
+                given.push_back(winner.Prize + " " + winner.Position);
         return given;
     }
 
@@ -154,10 +154,10 @@ TEST_F(PrizeDrawTest, TheStageShowsThePrizeAsTheFourthField)
 
     session.Load(data);
     while (session.Draw()) {
-        const draw::TWinner& drawn = session.Winners().back();
-        EXPECT_EQ(shownOnStage(), (std::vector<std::string>{"0:" + drawn.Shown[0], "1:dept", "2:" + drawn.Shown[2], "3:" + drawn.Prize}))
-            << "line " << drawn.Line;
-        EXPECT_EQ(drawn.Shown.size(), 3u) << "the entry's own fourth field is not shown";
+        const draw::TWinner& winner = session.Winners().back();
+        EXPECT_EQ(shownOnStage(), (std::vector<std::string>{"0:" + winner.Shown[0], "1:dept", "2:" + winner.Shown[2], "3:" + winner.Prize}))
+            << "line " << winner.Line;
+        EXPECT_EQ(winner.Shown.size(), 3u) << "the entry's own fourth field is not shown";
     }
 }
 
@@ -212,8 +212,8 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         while (resumed.Draw()) {
         }
         std::set<long long> lines;
-        for (const draw::TWinner& drawn : resumed.Winners())
-            EXPECT_TRUE(lines.insert(drawn.Line).second) << "line " << drawn.Line << " drawn twice";
+        for (const draw::TWinner& winner : resumed.Winners())
+            EXPECT_TRUE(lines.insert(winner.Line).second) << "line " << winner.Line << " drawn twice";
         EXPECT_EQ(Given(resumed), (std::vector<std::string>{"C 1/3", "C 2/3", "C 3/3", "B 1/2", "B 2/2", "A 1/1"}));
 
         const draw::TVerdict verdict = draw::VerifyRecordFile(resumed.Record().Path());

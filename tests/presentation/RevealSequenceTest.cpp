@@ -245,9 +245,9 @@ TEST_F(SequenceTest, AVoidClearsTheStageAndTheSamePrizeIsDrawnAgain)
         ASSERT_TRUE(sequence.ShowNextField());
         words = {sequence.CurrentWord().Text};
         FinishFade();
-        const draw::TWinner drawn = session.Winners().back();
-        const std::vector<std::string> shown = drawn.Line == 2 ? std::vector<std::string>{"1", "2", "3", "Prize"}
-                                                               : std::vector<std::string>{drawn.Shown[0], "Prize"};
+        const draw::TWinner winner = session.Winners().back();
+        const std::vector<std::string> shown = winner.Line == 2 ? std::vector<std::string>{"1", "2", "3", "Prize"}
+                                                                : std::vector<std::string>{winner.Shown[0], "Prize"};
         // Up to the last field: the press after it would draw the next entry.
         while (words.size() < std::min<std::size_t>(voidAfter, shown.size())) {
             ASSERT_TRUE(sequence.ShowNextField());
