@@ -21,4 +21,9 @@ QString DecodeBytes(std::string_view bytes, pool::TCodePage codePage)
     return decoder.decode(view);
 }
 
+std::string DecodeToUtf8(std::string_view bytes, pool::TCodePage codePage)
+{
+    return DecodeBytes(bytes, codePage).toStdString();
+}
+
 } // namespace platform

@@ -6,11 +6,14 @@
 #include "pool/TextEncoding.h"
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 // Shows a data file's bytes as text in the file's code page.
 QString DecodeBytes(std::string_view bytes, pool::TCodePage codePage);
+// The same text as UTF-8, as the record keeps what the stage shows.
+std::string DecodeToUtf8(std::string_view bytes, pool::TCodePage codePage);
 
 } // namespace platform
