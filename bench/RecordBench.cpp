@@ -193,7 +193,8 @@ void BM_VerifyRecord(benchmark::State& state)
         verdict = draw::VerifyRecordFile(record, platform::DecodeToUtf8);
     std::filesystem::remove(record);
     if (!verdict.Follows)
-        state.SkipWithError(verdict.Message.c_str());
+        const std::string message = verdict.Message.Text();
+        state.SkipWithError(message.c_str());
     state.counters["draws"] = static_cast<double>(verdict.Draws);
     state.counters["voids"] = static_cast<double>(verdict.Voids);
 }

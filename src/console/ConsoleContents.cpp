@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <array>
 
@@ -17,21 +18,21 @@ QString NextText(const draw::TDrawSession& session)
     const draw::TNextPress next = session.NextPress();
     switch (next.Kind) {
     case draw::TPressKind::ShowField:
-        return QStringLiteral("%1 番目の項目を表示").arg(next.Place.Place + 1);
+        return QCoreApplication::translate("TConsoleContents", "%1 番目の項目を表示").arg(next.Place.Place + 1);
     case draw::TPressKind::ShowPrize:
-        return QStringLiteral("賞品を表示");
+        return QCoreApplication::translate("TConsoleContents", "賞品を表示");
     case draw::TPressKind::Draw:
         if (next.Prize) {
-            return QStringLiteral("次の当選者を抽選：%1 %2")
+            return QCoreApplication::translate("TConsoleContents", "次の当選者を抽選：%1 %2")
                 .arg(QString::fromStdString(session.PrizeText(next.Prize->Tier)), QString::fromStdString(next.Prize->Position()));
         }
-        return QStringLiteral("次の当選者を抽選");
+        return QCoreApplication::translate("TConsoleContents", "次の当選者を抽選");
     case draw::TPressKind::AllPrizesGiven:
-        return QStringLiteral("賞品はすべて出ました");
+        return QCoreApplication::translate("TConsoleContents", "賞品はすべて出ました");
     case draw::TPressKind::NothingToDraw:
         break;
     }
-    return QStringLiteral("抽選できる残りがありません");
+    return QCoreApplication::translate("TConsoleContents", "抽選できる残りがありません");
 }
 
 QString PrizeText(const draw::TWinner& winner)
@@ -48,7 +49,7 @@ QString WinnerText(const draw::TWinner& winner)
     if (!winner.Prize.empty())
         text += QStringLiteral(" — ") + PrizeText(winner);
     if (winner.Voided)
-        text += QStringLiteral("（取り消し）");
+        text += QCoreApplication::translate("TConsoleContents", "（取り消し）");
     return text;
 }
 
@@ -74,7 +75,7 @@ void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
     const draw::TWinner* standing = session.Standing();
     const auto prizeRow = [&] {
         if (standing != nullptr)
-            rows.push_back({QStringLiteral("賞品：") + PrizeText(*standing), state(prizeOrder)});
+            rows.push_back({QCoreApplication::translate("TConsoleContents", "賞品：") + PrizeText(*standing), state(prizeOrder)});
     };
     const int prizePlace = prizeOrder >= 0 ? places.At[static_cast<std::size_t>(prizeOrder)].Place : -1;
     for (long long field = 0; field < drawn.Fields.Count(); ++field) {
@@ -95,18 +96,19 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
     TConsoleContents contents;
     const std::vector<draw::TWinner>& winners = session.Winners();
     if (session.OnStage()) {
-        contents.Entry = QStringLiteral("%1 行目").arg(session.LastEntry().Line);
+        contents.Entry = QCoreApplication::translate("TConsoleContents", "%1 行目").arg(session.LastEntry().Line);
         ReadFields(session, contents.Fields);
     } else if (!winners.empty() && winners.back().Voided) {
-        contents.Entry = QStringLiteral("直前の当選を取り消しました");
+        contents.Entry = QCoreApplication::translate("TConsoleContents", "直前の当選を取り消しました");
     } else if (!winners.empty()) {
-        contents.Entry = QStringLiteral("再開後はまだ抽選していません");
+        contents.Entry = QCoreApplication::translate("TConsoleContents", "再開後はまだ抽選していません");
     } else {
-        contents.Entry = QStringLiteral("まだ抽選していません");
+        contents.Entry = QCoreApplication::translate("TConsoleContents", "まだ抽選していません");
     }
 
-    contents.Next = blanked ? QStringLiteral("画面を元に戻す（抽選はしません）") : NextText(session);
-    contents.Left = QStringLiteral("残り %1 件").arg(session.Pool().Entries().Count());
+    contents.Next = blanked ? QCoreApplication::translate("TConsoleContents", "画面を元に戻す（抽選はしません）") : NextText(session);
+    const int left = static_cast<int>(session.Pool().Entries().Count());
+    contents.Left = QCoreApplication::translate("TConsoleContents", "残り %n 件", nullptr, left);
 
     if (const pool::TPrizeList* list = session.PrizeList()) {
         const pool::TPrizeSequence* prizes = session.Prizes();

@@ -88,7 +88,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     const presentation::TAudienceView& view, const TLoadClock& clock, TConsoleActions actions)
     : session_(session), sequence_(sequence), view_(view), clock_(clock), actions_(std::move(actions))
 {
-    setWindowTitle(QStringLiteral("Tessaran 司会者画面"));
+    setWindowTitle(tr("Tessaran 司会者画面"));
     // The stage keeps the keyboard when this opens; keys pressed here reach it anyway.
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The program ends with the stage's window, whether or not this is open.
@@ -103,24 +103,24 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     fields_ = MakeList(this);
     tiers_ = MakeList(this);
     winners_ = MakeList(this);
-    next_ = MakeButton(QStringLiteral("抽選／次へ（Enter）"), this);
-    void_ = MakeButton(QStringLiteral("取り消し（Delete）"), this);
-    blank_ = MakeButton(QStringLiteral("画面を黒く（B）"), this);
+    next_ = MakeButton(tr("抽選／次へ（Enter）"), this);
+    void_ = MakeButton(tr("取り消し（Delete）"), this);
+    blank_ = MakeButton(tr("画面を黒く（B）"), this);
 
     auto* status = new QVBoxLayout;
     status->addWidget(time_);
     status->addWidget(left_);
-    status->addWidget(new QLabel(QStringLiteral("次の操作"), this));
+    status->addWidget(new QLabel(tr("次の操作"), this));
     status->addWidget(nextLabel_);
     status->addStretch(1);
     auto* entry = new QVBoxLayout;
     entry->addWidget(entry_);
     entry->addWidget(fields_, 1);
     auto* results = new QVBoxLayout;
-    tiersTitle_ = new QLabel(QStringLiteral("賞品の残り"), this);
+    tiersTitle_ = new QLabel(tr("賞品の残り"), this);
     results->addWidget(tiersTitle_);
     results->addWidget(tiers_, 1);
-    results->addWidget(new QLabel(QStringLiteral("当選者（新しい順）"), this));
+    results->addWidget(new QLabel(tr("当選者（新しい順）"), this));
     results->addWidget(winners_, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(next_, 2);
@@ -229,7 +229,7 @@ void TConsoleWindow::ConfirmVoid()
     // Not a child: leaving full screen meanwhile closes this window, which
     // must not take the open box with it.
     QMessageBox box(QMessageBox::Question, windowTitle(),
-        QStringLiteral("最後に引いた当選者を取り消しますか？\n%1")
+        tr("最後に引いた当選者を取り消しますか？\n%1")
             .arg(contents_.Winners.empty() ? QString() : contents_.Winners.front().Text),
         QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
@@ -250,17 +250,17 @@ void TConsoleWindow::Refresh()
 {
     contents_ = ReadContents(session_, view_.Blank());
 
-    entry_->setText(QStringLiteral("最後に引いた当選者：%1").arg(contents_.Entry));
+    entry_->setText(tr("最後に引いた当選者：%1").arg(contents_.Entry));
     fields_->clear();
     for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
         const TFieldRow& row = contents_.Fields[i];
         QString text = QStringLiteral("%1  %2").arg(i + 1).arg(row.Text);
         QColor color = SeenColor;
         if (row.State == TFieldState::Pending) {
-            text += QStringLiteral("　（未表示）");
+            text += tr("　（未表示）");
             color = PendingColor;
         } else if (row.State == TFieldState::Never) {
-            text += QStringLiteral("　（画面に出ません）");
+            text += tr("　（画面に出ません）");
             color = NeverColor;
         }
         auto* item = new QListWidgetItem(text, fields_);
@@ -272,7 +272,7 @@ void TConsoleWindow::Refresh()
 
     tiers_->clear();
     for (const TTierRow& tier : contents_.Tiers)
-        new QListWidgetItem(QStringLiteral("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of), tiers_);
+        new QListWidgetItem(tr("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of), tiers_);
     // Without a prize list the winners take the whole column.
     tiers_->setVisible(!contents_.Tiers.empty());
     tiersTitle_->setVisible(!contents_.Tiers.empty());
@@ -289,7 +289,7 @@ void TConsoleWindow::Refresh()
     }
 
     void_->setEnabled(contents_.CanVoid);
-    blank_->setText(view_.Blank() ? QStringLiteral("画面を戻す（B）") : QStringLiteral("画面を黒く（B）"));
+    blank_->setText(view_.Blank() ? tr("画面を戻す（B）") : tr("画面を黒く（B）"));
 }
 
 void TConsoleWindow::RefreshClock()
@@ -301,7 +301,7 @@ QString TConsoleWindow::ClockText() const
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
     const std::optional<qint64> since = clock_.SecondsSinceLoad();
-    return QStringLiteral("時刻 %1　　読み込みから %2").arg(now, since ? Duration(*since) : QStringLiteral("—"));
+    return tr("時刻 %1　　読み込みから %2").arg(now, since ? Duration(*since) : QStringLiteral("—"));
 }
 
 } // namespace console

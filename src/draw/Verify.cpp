@@ -10,18 +10,14 @@ namespace {
 
 // A row or file that does not follow: the first one found ends the check.
 struct TMismatch {
-    std::string Message;
+    pool::TMessage Message;
 };
 
-// "抽選 5 番は記録どおりではありません: " and why.
-std::string DrawMismatch(std::uint64_t order, const std::string& why)
+// Draw or void `order` does not follow, for the reason `kind` gives.
+TMismatch Mismatch(pool::TMessageKind kind, std::uint64_t order, std::vector<std::string> more = {})
 {
-    return "抽選 " + std::to_string(order) + " 番は記録どおりではありません: " + why;
-}
-
-std::string VoidMismatch(std::uint64_t order, const std::string& why)
-{
-    return "取り消し void " + std::to_string(order) + " は記録どおりではありません: " + why;
+    more.insert(more.begin(), std::to_string(order));
+    return {{kind, std::move(more)}};
 }
 
 // The record up to a stretch: its first `rows` draws and the voids among
@@ -62,11 +58,11 @@ public:
             const std::uint64_t end = s + 1 < record_.Stretches.size() ? record_.Stretches[s + 1].AfterRows
                                                                        : record_.Rows.size();
             if (!stretch.Generator)
-                throw TMismatch{"記録の " + stretch.Time + " からの抽選には乱数の状態がなく、確かめられません"};
+                throw TMismatch{{pool::TMessageKind::VerifyNoGenerator, {stretch.Time}}};
             try {
                 session_.TakeUp(Before(record_, stretch.AfterRows));
             } catch (const pool::TError& error) {
-                throw TMismatch{error.what()};
+                throw TMismatch{error.Message()};
             }
             session_.SetGeneratorState(*stretch.Generator);
             for (std::uint64_t order = stretch.AfterRows + 1; order <= end; ++order) {
@@ -74,31 +70,30 @@ public:
                 // A void can only follow the draw it takes back, before the next draw.
                 for (; voids < record_.Voids.size() && record_.Voids[voids].AfterRows == order; ++voids) {
                     if (record_.Voids[voids].Order != order || !session_.CanVoid())
-                        throw TMismatch{VoidMismatch(record_.Voids[voids].Order,
-                            "そこで取り消せるのは直前の抽選 " + std::to_string(order) + " 番だけです")};
+                        throw Mismatch(pool::TMessageKind::VerifyVoidNotLast, record_.Voids[voids].Order, {std::to_string(order)});
                     session_.Void();
                 }
             }
         }
         if (voids < record_.Voids.size())
-            throw TMismatch{VoidMismatch(record_.Voids[voids].Order, "そこで取り消せる抽選がありません")};
+            throw Mismatch(pool::TMessageKind::VerifyNothingToVoid, record_.Voids[voids].Order);
     }
 
 private:
     void CheckRow(const record::TRecordRow& row)
     {
         if (session_.NextDraw().Kind == TPressKind::AllPrizesGiven)
-            throw TMismatch{DrawMismatch(row.Order, "賞品はその前にすべて出ています")};
+            throw Mismatch(pool::TMessageKind::VerifyPrizesGone, row.Order);
         if (!session_.Draw())
-            throw TMismatch{DrawMismatch(row.Order, "引ける項目が残っていません")};
+            throw Mismatch(pool::TMessageKind::VerifyNothingLeft, row.Order);
         const TWinner& winner = session_.Winners().back();
         if (static_cast<std::uint64_t>(winner.Line) != row.Line)
-            throw TMismatch{DrawMismatch(row.Order, "抽選では " + std::to_string(winner.Line) + " 行目、記録では "
-                + std::to_string(row.Line) + " 行目です")};
+            throw Mismatch(pool::TMessageKind::VerifyLineDiffers, row.Order,
+                {std::to_string(winner.Line), std::to_string(row.Line)});
         if (winner.Shown != row.Fields)
-            throw TMismatch{DrawMismatch(row.Order, "項目が " + std::to_string(row.Line) + " 行目のものと違います")};
+            throw Mismatch(pool::TMessageKind::VerifyFieldsDiffer, row.Order, {std::to_string(row.Line)});
         if (winner.Prize != row.Prize)
-            throw TMismatch{DrawMismatch(row.Order, "抽選では「" + winner.Prize + "」、記録では「" + row.Prize + "」です")};
+            throw Mismatch(pool::TMessageKind::VerifyPrizeDiffers, row.Order, {winner.Prize, row.Prize});
     }
 
     const record::TRecord& record_;
@@ -119,8 +114,7 @@ TVerdict VerifyRecord(const record::TRecord& record, const TFieldText& fieldText
         return verdict;
     }
     verdict.Follows = true;
-    verdict.Message = std::to_string(verdict.Draws) + (verdict.Draws == 1 ? " draw, " : " draws, ")
-        + std::to_string(verdict.Voids) + (verdict.Voids == 1 ? " void" : " voids") + ": all follow from the record";
+    verdict.Message = {pool::TMessageKind::VerifyFollows, {std::to_string(verdict.Draws), std::to_string(verdict.Voids)}};
     return verdict;
 }
 
@@ -130,7 +124,7 @@ TVerdict VerifyRecordFile(const std::string& path, const TFieldText& fieldText)
         return VerifyRecord(record::ReadRecord(path), fieldText);
     } catch (const pool::TError& error) {
         TVerdict verdict;
-        verdict.Message = error.what();
+        verdict.Message = error.Message();
         return verdict;
     }
 }

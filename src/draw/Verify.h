@@ -13,9 +13,9 @@ namespace draw {
 // What a check of a record found.
 struct TVerdict {
     bool Follows = false;
-    // One line: the summary when every row follows, else the first row or
-    // file that does not.
-    std::string Message;
+    // The summary when every row follows, else the first row or file that
+    // does not; one line in either language.
+    pool::TMessage Message;
     std::uint64_t Draws = 0;
     std::uint64_t Voids = 0;
 };

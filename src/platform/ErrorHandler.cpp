@@ -3,6 +3,7 @@
 
 #include "platform/ErrorHandler.h"
 
+#include "platform/Language.h"
 #include "pool/Errors.h"
 
 #include <QApplication>
@@ -72,9 +73,9 @@ bool RunHandler(const std::function<void()>& handler)
         handler();
         return true;
     } catch (const pool::TError& error) {
-        message = QString::fromUtf8(error.what());
+        message = Words(error.Message());
     } catch (const std::bad_alloc&) {
-        message = QStringLiteral("システム リソースが足りません");
+        message = Words({pool::TMessageKind::ResourcesShort, {}});
     } catch (...) {
         // Not one of ours: shown with an empty text, as nothing better is known.
     }

@@ -10,13 +10,13 @@ namespace platform {
 // The system could not give us a timer.
 class TTimerError : public pool::TError {
 public:
-    TTimerError() : pool::TError("タイマーを取得できません") {}
+    TTimerError() : pool::TError({pool::TMessageKind::TimerUnavailable, {}}) {}
 };
 
 // A bitmap of the asked size could not be made.
 class TResourceError : public pool::TError {
 public:
-    TResourceError() : pool::TError("システム リソースが足りません") {}
+    TResourceError() : pool::TError({pool::TMessageKind::ResourcesShort, {}}) {}
 };
 
 } // namespace platform

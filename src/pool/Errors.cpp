@@ -5,14 +5,17 @@
 
 namespace pool {
 
-TListIndexError::TListIndexError(long long index)
-    : TError("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")")
+TError::TError(TMessage message) : std::runtime_error(message.Text()), message_(std::move(message))
 {
 }
 
-// Concatenated, never formatted: a file name may contain '%'.
+TListIndexError::TListIndexError(long long index)
+    : TError({TMessageKind::ListIndexOutOfRange, {std::to_string(index)}})
+{
+}
+
 TFileOpenError::TFileOpenError(std::string_view fileName)
-    : TError("ファイル " + std::string(fileName) + " は開けません")
+    : TError({TMessageKind::FileCannotOpen, {std::string(fileName)}})
 {
 }
 

@@ -3,17 +3,24 @@
 
 #pragma once
 
+#include "pool/Messages.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace pool {
 
-// The one kind of error the program reports to the presenter. The message is
-// UTF-8 text shown exactly as it stands, so it must be complete and readable.
+// The one kind of error the program reports to the presenter. It carries what
+// went wrong as a message value, which the window words in the presenter's
+// language; what() is its Japanese text, complete and readable.
 class TError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TError(TMessage message);
+    const TMessage& Message() const { return message_; }
+
+private:
+    TMessage message_;
 };
 
 // Reading or deleting outside a list.

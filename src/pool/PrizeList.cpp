@@ -14,12 +14,6 @@ namespace pool {
 
 namespace {
 
-// Concatenated, never formatted: a file name may contain '%'.
-std::string LinePrefix(const std::string& fileName, std::size_t line)
-{
-    return "賞品リスト " + fileName + " の " + std::to_string(line) + " 行目";
-}
-
 // ASCII digits only, from 1 to what a count can hold.
 bool ParseCount(std::string_view text, std::uint32_t& count)
 {
@@ -35,8 +29,9 @@ bool ParseCount(std::string_view text, std::uint32_t& count)
 
 } // namespace
 
-TPrizeListError::TPrizeListError(const std::string& message, std::string fileName, std::size_t line)
-    : TError(message), fileName_(std::move(fileName)), line_(line)
+TPrizeListError::TPrizeListError(TMessageKind kind, std::string fileName, std::size_t line)
+    : TError({kind, line ? std::vector<std::string>{fileName, std::to_string(line)} : std::vector<std::string>{fileName}}),
+      fileName_(std::move(fileName)), line_(line)
 {
 }
 
@@ -63,7 +58,7 @@ TPrizeList TPrizeList::Load(const std::string& fileName, const TReadFunction& re
     try {
         file = ReadDataFile(fileName, read);
     } catch (const TFileOpenError&) {
-        throw TPrizeListError("賞品リスト " + fileName + " は開けません", fileName, 0);
+        throw TPrizeListError(TMessageKind::PrizeListCannotOpen, fileName, 0);
     }
     TPrizeList list = Parse(std::string_view(file.Data.get(), file.Size), fileName);
     list.fileSize_ = file.FileSize;
@@ -86,7 +81,7 @@ TPrizeList TPrizeList::Parse(std::string_view bytes, const std::string& fileName
         TPrizeTier tier;
         tier.Line = lineNumber;
         if (!ParseCount(fields[0], tier.Count))
-            throw TPrizeListError(LinePrefix(fileName, lineNumber) + "の個数は 1 以上の整数ではありません", fileName, lineNumber);
+            throw TPrizeListError(TMessageKind::PrizeCountNotWhole, fileName, lineNumber);
         // A prize name with blanks or commas left unquoted still reads as
         // one name, with one blank where the file split it.
         for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -97,12 +92,12 @@ TPrizeList TPrizeList::Parse(std::string_view bytes, const std::string& fileName
             tier.Text += fields[i];
         }
         if (tier.Text.empty())
-            throw TPrizeListError(LinePrefix(fileName, lineNumber) + "に賞品名がありません", fileName, lineNumber);
+            throw TPrizeListError(TMessageKind::PrizeNameMissing, fileName, lineNumber);
         list.total_ += tier.Count;
         list.tiers_.push_back(std::move(tier));
     });
     if (list.tiers_.empty())
-        throw TPrizeListError("賞品リスト " + fileName + " に賞品がありません", fileName, 0);
+        throw TPrizeListError(TMessageKind::PrizeListEmpty, fileName, 0);
     return list;
 }
 

@@ -20,7 +20,8 @@ namespace pool {
 // file and, for a broken line, the line; both are also kept for the caller.
 class TPrizeListError : public TError {
 public:
-    TPrizeListError(const std::string& message, std::string fileName, std::size_t line);
+    // The message's arguments are the file and, when not 0, the line.
+    TPrizeListError(TMessageKind kind, std::string fileName, std::size_t line);
     const std::string& FileName() const { return fileName_; }
     // 1-based line of the file, 0 when the file as a whole is at fault.
     std::size_t Line() const { return line_; }

@@ -16,10 +16,9 @@ namespace record {
 
 namespace {
 
-// Concatenated, never formatted: a path may contain '%'.
-std::string UnreadableMessage(const std::string& path)
+pool::TMessage UnreadableMessage(const std::string& path)
 {
-    return "記録ファイル " + path + " は読めません";
+    return {pool::TMessageKind::RecordUnreadable, {path}};
 }
 
 // One write; a short one counts as a failure, as the rest would land as a
@@ -35,9 +34,9 @@ bool WriteAll(int fd, const std::string& bytes)
     return written >= 0 && static_cast<std::size_t>(written) == bytes.size();
 }
 
-void WriteToStandardError(const std::string& message)
+void WriteToStandardError(const pool::TMessage& message)
 {
-    const std::string line = message + "\n";
+    const std::string line = message.Text() + "\n";
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -140,8 +139,10 @@ void TRecordWriter::Fail(const std::string& where, int error)
 {
     Close();
     failed_ = true;
-    const std::string reason = where.empty() ? std::string("ホーム フォルダーがありません") : where + ": " + std::strerror(error);
-    warn_("抽選の記録を書き込めません (" + reason + ")。この読み込みの抽選は記録されません");
+    if (where.empty())
+        warn_({pool::TMessageKind::RecordNoHomeFolder, {}});
+    else
+        warn_({pool::TMessageKind::RecordCannotBeWritten, {where, std::strerror(error)}});
 }
 
 // Makes the folder and the file; the header goes out with the first row.

@@ -26,7 +26,7 @@ struct TRecordOptions {
     // when there is no home folder, which the first row warns of.
     std::optional<std::string> Folder {};
     // Where the one warning of a load goes; standard error when unset.
-    std::function<void(const std::string& message)> Warn {};
+    std::function<void(const pool::TMessage& message)> Warn {};
     // The clock, in seconds; the system's when unset.
     std::function<std::time_t()> Now {};
 };
@@ -79,7 +79,7 @@ private:
 
     const bool enabled_;
     const std::string folder_;
-    const std::function<void(const std::string& message)> warn_;
+    const std::function<void(const pool::TMessage& message)> warn_;
     const std::function<std::time_t()> now_;
 
     TRecordHeader header_;

@@ -153,9 +153,9 @@ bool ParseStateHex(std::string_view text, std::uint64_t& state)
     return true;
 }
 
-std::string NotARecordMessage(const std::string& path)
+pool::TMessage NotARecordMessage(const std::string& path)
 {
-    return "ファイル " + path + " は抽選の記録ではありません";
+    return {pool::TMessageKind::NotARecord, {path}};
 }
 
 } // namespace

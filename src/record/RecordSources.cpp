@@ -10,32 +10,31 @@ namespace record {
 
 namespace {
 
-// Concatenated, never formatted: a path may contain '%'.
-std::string DataFileChangedMessage(std::string_view dataFile)
+pool::TMessage DataFileChangedMessage(std::string_view dataFile)
 {
-    return "データファイル " + std::string(dataFile) + " は記録の後で変更されています";
+    return {pool::TMessageKind::DataFileChanged, {std::string(dataFile)}};
 }
 
-std::string PrizeListChangedMessage(std::string_view prizeList)
+pool::TMessage PrizeListChangedMessage(std::string_view prizeList)
 {
-    return "賞品リスト " + std::string(prizeList) + " は記録の後で変更されています";
+    return {pool::TMessageKind::PrizeListChanged, {std::string(prizeList)}};
 }
 
-std::string PrizeListMissingMessage(std::string_view prizeList)
+pool::TMessage PrizeListMissingMessage(std::string_view prizeList)
 {
-    return "記録にある賞品リスト " + std::string(prizeList) + " は開けません";
+    return {pool::TMessageKind::RecordPrizeListMissing, {std::string(prizeList)}};
 }
 
 } // namespace
 
-std::string NoRecordMessage()
+pool::TMessage NoRecordMessage()
 {
-    return "再開できる抽選の記録がありません";
+    return {pool::TMessageKind::NoRecord, {}};
 }
 
-std::string DataFileMissingMessage(std::string_view dataFile)
+pool::TMessage DataFileMissingMessage(std::string_view dataFile)
 {
-    return "記録にあるデータファイル " + std::string(dataFile) + " は開けません";
+    return {pool::TMessageKind::RecordDataFileMissing, {std::string(dataFile)}};
 }
 
 void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record)

@@ -28,7 +28,7 @@ void TakeOutDrawn(pool::TEntryPool& pool, const TRecord& record);
 void CheckPrizeList(const TRecord& record, const pool::TPrizeList* found);
 
 // Messages for what is found wrong before the check can start.
-std::string NoRecordMessage();
-std::string DataFileMissingMessage(std::string_view dataFile);
+pool::TMessage NoRecordMessage();
+pool::TMessage DataFileMissingMessage(std::string_view dataFile);
 
 } // namespace record

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 
+#include <QCoreApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -19,12 +20,20 @@ const char* const QtOptionsWithValue[] = {
 };
 const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
 
+// Words of the parser's own, as Qt's translations give them; ours need not
+// carry them.
+QString ParserWords(const char* text)
+{
+    return QCoreApplication::translate("QCommandLineParser", text);
+}
+
 // The parser names the program after the application object, which may not
 // exist yet; the first line is ours.
 QString Usage(const QCommandLineParser& parser, const QString& name)
 {
     const QString text = parser.helpText();
-    return QStringLiteral("Usage: %1 [options] [FILE]").arg(name) + text.mid(text.indexOf(QLatin1Char('\n')));
+    const QString usage = ParserWords("Usage: %1").arg(name) + QLatin1Char(' ') + ParserWords("[options]") + QStringLiteral(" [FILE]");
+    return usage + text.mid(text.indexOf(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -39,18 +48,18 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     // Qt's options are single-dash words; "-platform" is not -p -l -a ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral("抽選会のための抽選プログラム"));
+    parser.setApplicationDescription(QCoreApplication::translate("TCommandLine", "抽選会のための抽選プログラム"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)"),
+                                 QCoreApplication::translate("TCommandLine", "起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)"),
                                  QStringLiteral("[FILE]"));
 
     // The program's own options; a new one goes here and is handled below.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("使い方を表示して終了します"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("バージョンを表示して終了します"));
-    const QCommandLineOption resume(QStringLiteral("resume"), QStringLiteral("途中で終わった抽選を記録から再開します"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("TCommandLine", "使い方を表示して終了します"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QCoreApplication::translate("TCommandLine", "バージョンを表示して終了します"));
+    const QCommandLineOption resume(QStringLiteral("resume"), QCoreApplication::translate("TCommandLine", "途中で終わった抽選を記録から再開します"));
     const QCommandLineOption verify(QStringLiteral("verify"),
-        QStringLiteral("記録の当選がすべて抽選どおりかを確かめて終了します (画面は使いません)"));
-    const QCommandLineOption noRecord(QStringLiteral("no-record"), QStringLiteral("抽選の記録を残しません"));
+        QCoreApplication::translate("TCommandLine", "記録の当選がすべて抽選どおりかを確かめて終了します (画面は使いません)"));
+    const QCommandLineOption noRecord(QStringLiteral("no-record"), QCoreApplication::translate("TCommandLine", "抽選の記録を残しません"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(resume);
@@ -79,7 +88,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return fail(QStringLiteral("オプション %1 は使えません").arg(unknown.constFirst()));
+            return fail(QCoreApplication::translate("TCommandLine", "オプション %1 は使えません").arg(unknown.constFirst()));
         return fail(parser.errorText());
     }
     if (parser.isSet(help)) {
@@ -90,24 +99,23 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         // The short notice free programs print: who holds the copyright, the
         // licence, and that there is no warranty.
-        result.Output = QStringLiteral("Tessaran %1\n"
-                                       "Copyright (C) 2026 Tessaran developers\n"
-                                       "ライセンス GPLv3+: GNU GPL バージョン 3 またはそれ以降 <https://gnu.org/licenses/gpl.html>\n"
-                                       "これはフリーソフトウェアです。自由に変更して再配布できます。\n"
-                                       "法律で認められる範囲で、保証は一切ありません。\n")
-                            .arg(ProgramVersion());
+        result.Output = QStringLiteral("Tessaran %1\nCopyright (C) 2026 Tessaran developers\n").arg(ProgramVersion())
+            + QCoreApplication::translate("TCommandLine",
+                "ライセンス GPLv3+: GNU GPL バージョン 3 またはそれ以降 <https://gnu.org/licenses/gpl.html>\n"
+                "これはフリーソフトウェアです。自由に変更して再配布できます。\n"
+                "法律で認められる範囲で、保証は一切ありません。\n");
         result.ExitCode = 0;
         return result;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return fail(QStringLiteral("ファイルは一つだけ指定してください"));
+        return fail(QCoreApplication::translate("TCommandLine", "ファイルは一つだけ指定してください"));
     if (!files.isEmpty())
         result.FileName = files.constFirst();
     result.Resume = parser.isSet(resume);
     result.Verify = parser.isSet(verify);
     if (result.Resume && result.Verify)
-        return fail(QStringLiteral("--resume と --verify は同時に使えません"));
+        return fail(QCoreApplication::translate("TCommandLine", "--resume と --verify は同時に使えません"));
     result.Record = !parser.isSet(noRecord);
     return result;
 }

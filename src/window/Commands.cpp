@@ -3,6 +3,8 @@
 
 #include "Commands.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
@@ -44,12 +46,12 @@ constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
 // clang-format off
 const TCommandRow Rows[] = {
     // command              menu         caption                    sep.   check. checked shortcut                   form keys       no repeat
-    {TCommand::Open,       TMenu::File, "開く(&O)...",             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
-    {TCommand::Select,     TMenu::File, "抽選(&S)",                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
-    {TCommand::Exit,       TMenu::File, "終了(&X)",                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
-    {TCommand::ShowMenu,   TMenu::View, "メニューバー(&M)",        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
-    {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
-    {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false},
+    {TCommand::Open,       TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
+    {TCommand::Select,     TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
+    {TCommand::Exit,       TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
+    {TCommand::ShowMenu,   TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
+    {TCommand::FullScreen, TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
+    {TCommand::About,      TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."),   false, false, false, {},                         {},             false},
     {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true},
     {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true},
     {TCommand::Void,       TMenu::None, nullptr,                   false, false, false, {},                         VoidKeys,       true},
@@ -75,15 +77,20 @@ QString MenuTitle(TMenu menu)
 {
     switch (menu) {
     case TMenu::File:
-        return QStringLiteral("ファイル(&F)");
+        return QCoreApplication::translate("TCommandRow", "ファイル(&F)");
     case TMenu::View:
-        return QStringLiteral("表示(&V)");
+        return QCoreApplication::translate("TCommandRow", "表示(&V)");
     case TMenu::Help:
-        return QStringLiteral("ヘルプ(&H)");
+        return QCoreApplication::translate("TCommandRow", "ヘルプ(&H)");
     case TMenu::None:
         break;
     }
     return QString();
+}
+
+QString Caption(const TCommandRow& row)
+{
+    return row.caption != nullptr ? QCoreApplication::translate("TCommandRow", row.caption) : QString();
 }
 
 QString KeyName(int key)

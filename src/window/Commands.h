@@ -36,7 +36,7 @@ struct TKeyBinding {
 struct TCommandRow {
     TCommand command;
     TMenu menu;
-    const char* caption; // UTF-8, with the '&' of its access key
+    const char* caption; // UTF-8, Japanese, with the '&' of its access key; shown through Caption()
     bool separatorBefore;
     bool checkable;
     bool checked; // at start
@@ -53,8 +53,10 @@ struct TCommandRow {
 std::span<const TCommandRow> Commands();
 const TCommandRow* FindCommand(TCommand command);
 
-// Menu titles, "ファイル(&F)" etc.
+// Menu titles, "ファイル(&F)" etc., and a command's menu caption, in the
+// presenter's language.
 QString MenuTitle(TMenu menu);
+QString Caption(const TCommandRow& row);
 // The name a key goes by in the menu and the README: "Enter", "Esc", "Page Down", ".".
 QString KeyName(int key);
 // Modifier names then the key's: "Ctrl+O", "Alt+Enter". Empty for key 0.

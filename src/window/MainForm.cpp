@@ -142,7 +142,7 @@ void TForm1::CreateMenus()
                 continue;
             if (row.separatorBefore)
                 items->addSeparator();
-            const QString caption = QString::fromUtf8(row.caption);
+            const QString caption = Caption(row);
             const QString shortcut = ShortcutText(row);
             QAction* action = items->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
             action->setCheckable(row.checkable);
@@ -173,12 +173,13 @@ QFileDialog* TForm1::OpenDialog()
 
 void TForm1::CreateOpenDialog()
 {
-    dlgOpen_ = new QFileDialog(this, QStringLiteral("入力ファイルを選択してください。"));
+    dlgOpen_ = new QFileDialog(this, tr("入力ファイルを選択してください。"));
     dlgOpen_->setOption(QFileDialog::DontUseNativeDialog);
     dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen_->setFileMode(QFileDialog::AnyFile); // a typed name need not exist
-    dlgOpen_->setNameFilters({QStringLiteral("CSV ファイル (*.csv)"), QStringLiteral("全てのファイル (*.*)")});
-    dlgOpen_->selectNameFilter(QStringLiteral("CSV ファイル (*.csv)"));
+    const QString csvFiles = tr("CSV ファイル (*.csv)");
+    dlgOpen_->setNameFilters({csvFiles, tr("全てのファイル (*.*)")});
+    dlgOpen_->selectNameFilter(csvFiles);
     dlgOpen_->setDefaultSuffix(QString());
     dlgOpen_->setSizeGripEnabled(true);
     dlgOpen_->setDirectory(QDir::current());
@@ -412,7 +413,7 @@ void TForm1::mnFullScreenClick()
     fullScreen_ = !fullScreen_;
     mnFullScreen_->setChecked(fullScreen_);
     // Before the window changes, so an error there leaves both in step.
-    screenSaver_.SetInhibited(fullScreen_, QStringLiteral("抽選を全画面で表示中"));
+    screenSaver_.SetInhibited(fullScreen_, tr("抽選を全画面で表示中"));
     if (fullScreen_) {
         saved_ = geometry();
         fullScreenWay_ = platform::FullScreenWay();

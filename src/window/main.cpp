@@ -8,28 +8,43 @@
 #include "draw/Verify.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
+#include "platform/Language.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
 
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
-// --verify: a check anyone can run on a console, so no display and no
-// application object; the decoding the window used for the record is QtCore's.
+void PrintLine(std::FILE* stream, const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+}
+
+// --verify: a check anyone can run on a console, so no display; the decoding
+// the window used for the record is QtCore's.
 int VerifyRecord(const std::optional<QString>& fileName)
 {
     const std::string path =
         fileName ? QFile::encodeName(*fileName).toStdString() : record::NewestRecord(record::RecordsFolder());
     if (path.empty()) {
-        std::fprintf(stderr, "%s\n", record::NoRecordMessage().c_str());
+        PrintLine(stderr, platform::Words(record::NoRecordMessage()));
         return 1;
     }
     const draw::TVerdict verdict = draw::VerifyRecordFile(path, platform::DecodeToUtf8);
-    std::fprintf(verdict.Follows ? stdout : stderr, "%s\n", verdict.Message.c_str());
+    PrintLine(verdict.Follows ? stdout : stderr, platform::Words(verdict.Message));
     return verdict.Follows ? 0 : 1;
+}
+
+// The record's one warning of a load, in a single write so that it reaches
+// standard error whole.
+void WarnOfRecord(const pool::TMessage& message)
+{
+    const QByteArray line = (platform::Words(message) + QLatin1Char('\n')).toLocal8Bit();
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
 }
 
 } // namespace
@@ -41,23 +56,30 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const TCommandLine commandLine = ParseCommandLine(arguments);
-    if (commandLine.ExitCode) {
+    TCommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.ExitCode || commandLine.Verify) {
+        // Translations need an application object, and a console one needs
+        // no display; the answer is worked out again in the language chosen.
+        QCoreApplication app(argc, argv);
+        platform::SpeakLanguage(platform::DesktopLanguage());
+        commandLine = ParseCommandLine(arguments);
+        if (!commandLine.ExitCode)
+            return VerifyRecord(commandLine.FileName);
         std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
         std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
         return *commandLine.ExitCode;
     }
-    if (commandLine.Verify)
-        return VerifyRecord(commandLine.FileName);
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());
+    platform::SpeakLanguage(platform::DesktopLanguage());
     WatchKeyRepeats();
     // What escapes start-up or the event loop is reported as any handler's
     // error would be, std::bad_alloc included.
     platform::RunHandler([&] {
         TFormOptions options;
         options.Record.Enabled = commandLine.Record;
+        options.Record.Warn = WarnOfRecord;
         // With --resume the file named is the record, not a data file.
         if (commandLine.Resume)
             options.ResumeRecord = commandLine.FileName ? QFile::encodeName(*commandLine.FileName).toStdString() : std::string();

@@ -35,7 +35,7 @@ protected:
     draw::TSessionOptions Options(draw::TFieldText fieldText = {}) const
     {
         return {.Record = {.Folder = dir.Path("records"),
-                    .Warn = [](const std::string& message) { FAIL() << message; },
+                    .Warn = [](const pool::TMessage& message) { FAIL() << message.Text(); },
                     .Now = [] { return std::time_t{1797242733}; }},
             .FieldText = std::move(fieldText)};
     }

@@ -51,7 +51,7 @@ protected:
     // Recording into the test's folder; a record that cannot be written fails the test.
     draw::TSessionOptions Options() const
     {
-        return {.Record = {.Folder = dir.Path("records"), .Warn = [](const std::string& message) { ADD_FAILURE() << message; }}};
+        return {.Record = {.Folder = dir.Path("records"), .Warn = [](const pool::TMessage& message) { ADD_FAILURE() << message.Text(); }}};
     }
 
     // What the stage shows at a place for the entry drawn last; "-" for nothing.
@@ -217,7 +217,7 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         EXPECT_EQ(Given(resumed), (std::vector<std::string>{"C 1/3", "C 2/3", "C 3/3", "B 1/2", "B 2/2", "A 1/1"}));
 
         const draw::TVerdict verdict = draw::VerifyRecordFile(resumed.Record().Path());
-        EXPECT_TRUE(verdict.Follows) << verdict.Message;
+        EXPECT_TRUE(verdict.Follows) << verdict.Message.Text();
     }
 }
 
@@ -260,26 +260,27 @@ TEST_F(PrizeDrawTest, VerifyNamesWhatDoesNotFollow)
 
     const draw::TVerdict good = draw::VerifyRecordFile(path);
     EXPECT_TRUE(good.Follows);
-    EXPECT_EQ(good.Message, "7 draws, 2 voids: all follow from the record");
+    EXPECT_EQ(good.Message, (pool::TMessage{pool::TMessageKind::VerifyFollows, {"7", "2"}}));
 
+    // What each message says, in either language, is the wording's own test.
+    using enum pool::TMessageKind;
     struct Case {
         const char* what;
         std::function<void(record::TRecord&)> edit;
-        std::string message;
+        pool::TMessage message;
     };
-    const std::string line3 = std::to_string(intact.Rows[2].Line);
+    const auto line = [&](int row) { return std::to_string(intact.Rows[row].Line); };
     const std::vector<Case> cases = {
         {"a winner put in by hand", [](record::TRecord& r) { r.Rows[2].Line = r.Rows[2].Line % 12 + 1; },
-            "抽選 3 番は記録どおりではありません: 抽選では " + line3 + " 行目"},
-        {"a name changed", [](record::TRecord& r) { r.Rows[4].Fields[2] = "someone"; },
-            "抽選 5 番は記録どおりではありません: 項目が"},
-        {"a prize changed", [](record::TRecord& r) { r.Rows[0].Prize = "A"; },
-            "抽選 1 番は記録どおりではありません: 抽選では「C」、記録では「A」です"},
+            {VerifyLineDiffers, {"3", line(2), std::to_string(intact.Rows[2].Line % 12 + 1)}}},
+        {"a name changed", [](record::TRecord& r) { r.Rows[4].Fields[2] = "someone"; }, {VerifyFieldsDiffer, {"5", line(4)}}},
+        {"a prize changed", [](record::TRecord& r) { r.Rows[0].Prize = "A"; }, {VerifyPrizeDiffers, {"1", "C", "A"}}},
         {"a void taken out", [](record::TRecord& r) { r.Voids.erase(r.Voids.begin()); },
-            "抽選 4 番は記録どおりではありません: 抽選では「B」"},
-        {"a void of an earlier draw", [](record::TRecord& r) { r.Voids[0].Order = 1; }, "取り消し void 1 は記録どおりではありません"},
+            {VerifyPrizeDiffers, {"4", "B", intact.Rows[3].Prize}}},
+        {"a void of an earlier draw", [](record::TRecord& r) { r.Voids[0].Order = 1; },
+            {VerifyVoidNotLast, {"1", std::to_string(intact.Voids[0].AfterRows)}}},
         {"a stretch without its state", [](record::TRecord& r) { r.Stretches[0].Generator.reset(); },
-            "記録の "},
+            {VerifyNoGenerator, {intact.Stretches[0].Time}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,13 +288,13 @@ TEST_F(PrizeDrawTest, VerifyNamesWhatDoesNotFollow)
         c.edit(edited);
         const draw::TVerdict verdict = draw::VerifyRecord(edited);
         EXPECT_FALSE(verdict.Follows);
-        EXPECT_EQ(verdict.Message.substr(0, c.message.size()), c.message) << verdict.Message;
+        EXPECT_EQ(verdict.Message, c.message) << verdict.Message.Text();
     }
 
     dir.Write("prizes.csv", "3,C\n2,B\n1,AA\n");
-    EXPECT_EQ(draw::VerifyRecordFile(path).Message, "賞品リスト " + prizes + " は記録の後で変更されています");
+    EXPECT_EQ(draw::VerifyRecordFile(path).Message.Text(), "賞品リスト " + prizes + " は記録の後で変更されています");
     dir.Write("prizes.csv", Prizes);
     dir.Write("data.csv", People() + "No.13\n");
-    EXPECT_EQ(draw::VerifyRecordFile(path).Message, "データファイル " + data + " は記録の後で変更されています");
+    EXPECT_EQ(draw::VerifyRecordFile(path).Message.Text(), "データファイル " + data + " は記録の後で変更されています");
     EXPECT_FALSE(draw::VerifyRecordFile(dir.Path("none.record.csv")).Follows);
 }

@@ -84,7 +84,7 @@ struct TestWriter {
     explicit TestWriter(const std::string& folder, bool enabled = true)
         : writer({.Enabled = enabled,
             .Folder = folder,
-            .Warn = [this](const std::string& message) { warnings.push_back(message); },
+            .Warn = [this](const pool::TMessage& message) { warnings.push_back(message.Text()); },
             .Now = [] { return std::time_t{1797242733}; }})
     {
     }

@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "pool/Messages.h"
+
+#include <iterator>
+
+// Qt's translation tools find the texts by this mark in the sources; this
+// library links no Qt, so the mark is spelt here.
+#define QT_TRANSLATE_NOOP(context, text) text
+
+namespace pool {
+
+namespace {
+
+// In the order of TMessageKind; the context is the one the window looks them up in.
+const char* const Sources[] = {
+    QT_TRANSLATE_NOOP("TMessage", "リストのインデックスが範囲を超えています (%1)"),
+    QT_TRANSLATE_NOOP("TMessage", "ファイル %1 は開けません"),
+    QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 は開けません"),
+    QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 の %2 行目の個数は 1 以上の整数ではありません"),
+    QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 の %2 行目に賞品名がありません"),
+    QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 に賞品がありません"),
+    QT_TRANSLATE_NOOP("TMessage", "記録ファイル %1 は読めません"),
+    QT_TRANSLATE_NOOP("TMessage", "ファイル %1 は抽選の記録ではありません"),
+    QT_TRANSLATE_NOOP("TMessage", "データファイル %1 は記録の後で変更されています"),
+    QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 は記録の後で変更されています"),
+    QT_TRANSLATE_NOOP("TMessage", "記録にある賞品リスト %1 は開けません"),
+    QT_TRANSLATE_NOOP("TMessage", "記録にあるデータファイル %1 は開けません"),
+    QT_TRANSLATE_NOOP("TMessage", "再開できる抽選の記録がありません"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選の記録を書き込めません (ホーム フォルダーがありません)。この読み込みの抽選は記録されません"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選の記録を書き込めません (%1: %2)。この読み込みの抽選は記録されません"),
+    QT_TRANSLATE_NOOP("TMessage", "タイマーを取得できません"),
+    QT_TRANSLATE_NOOP("TMessage", "システム リソースが足りません"),
+    // Worded from counted parts by the window; this is what they make in Japanese.
+    "抽選 %1 件、取り消し %2 件: すべて記録どおりです",
+    QT_TRANSLATE_NOOP("TMessage", "記録の %1 からの抽選には乱数の状態がなく、確かめられません"),
+    QT_TRANSLATE_NOOP("TMessage", "取り消し void %1 は記録どおりではありません: そこで取り消せるのは直前の抽選 %2 番だけです"),
+    QT_TRANSLATE_NOOP("TMessage", "取り消し void %1 は記録どおりではありません: そこで取り消せる抽選がありません"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 賞品はその前にすべて出ています"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 引ける項目が残っていません"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 抽選では %2 行目、記録では %3 行目です"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 項目が %2 行目のものと違います"),
+    QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 抽選では「%2」、記録では「%3」です"),
+};
+static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
+
+} // namespace
+
+const char* MessageSource(TMessageKind kind)
+{
+    return Sources[static_cast<int>(kind)];
+}
+
+std::string TMessage::Text() const
+{
+    return FillIn(MessageSource(Kind), Args);
+}
+
+std::string FillIn(std::string_view text, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t place = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : args.size();
+        if (text[i] == '%' && place < args.size() && place < 9) {
+            out += args[place];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace pool

@@ -1,0 +1,359 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ja">
+<context>
+    <name>TCommandLine</name>
+    <message>
+        <source>抽選会のための抽選プログラム</source>
+        <translation>Holds a lottery draw in front of an audience</translation>
+    </message>
+    <message>
+        <source>起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)</source>
+        <translation>Data file to load at start (data.csv when left out). With --resume, the record to take up again; with --verify, the record to check (the newest when left out)</translation>
+    </message>
+    <message>
+        <source>使い方を表示して終了します</source>
+        <translation>Show this help and exit</translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します</source>
+        <translation>Show the version and exit</translation>
+    </message>
+    <message>
+        <source>途中で終わった抽選を記録から再開します</source>
+        <translation>Take up a draw that stopped half-way again from its record</translation>
+    </message>
+    <message>
+        <source>記録の当選がすべて抽選どおりかを確かめて終了します (画面は使いません)</source>
+        <translation>Check that every winner in the record follows from the draw, and exit (needs no display)</translation>
+    </message>
+    <message>
+        <source>抽選の記録を残しません</source>
+        <translation>Keep no record of the draw</translation>
+    </message>
+    <message>
+        <source>オプション %1 は使えません</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>ライセンス GPLv3+: GNU GPL バージョン 3 またはそれ以降 &lt;https://gnu.org/licenses/gpl.html&gt;
+これはフリーソフトウェアです。自由に変更して再配布できます。
+法律で認められる範囲で、保証は一切ありません。
+</source>
+        <translation>License GPLv3+: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
+    </message>
+    <message>
+        <source>ファイルは一つだけ指定してください</source>
+        <translation>give only one file</translation>
+    </message>
+    <message>
+        <source>--resume と --verify は同時に使えません</source>
+        <translation>--resume and --verify cannot be used together</translation>
+    </message>
+</context>
+<context>
+    <name>TCommandRow</name>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>抽選(&amp;S)</source>
+        <translation>&amp;Draw</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>メニューバー(&amp;M)</source>
+        <translation>&amp;Menu Bar</translation>
+    </message>
+    <message>
+        <source>全画面表示(&amp;F)</source>
+        <translation>&amp;Full Screen</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)...</source>
+        <translation>&amp;About Tessaran...</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+</context>
+<context>
+    <name>TConsoleContents</name>
+    <message>
+        <source>%1 番目の項目を表示</source>
+        <translation>Show field %1</translation>
+    </message>
+    <message>
+        <source>賞品を表示</source>
+        <translation>Show the prize</translation>
+    </message>
+    <message>
+        <source>次の当選者を抽選：%1 %2</source>
+        <translation>Draw the next winner: %1 %2</translation>
+    </message>
+    <message>
+        <source>次の当選者を抽選</source>
+        <translation>Draw the next winner</translation>
+    </message>
+    <message>
+        <source>賞品はすべて出ました</source>
+        <translation>All prizes have been given</translation>
+    </message>
+    <message>
+        <source>抽選できる残りがありません</source>
+        <translation>No entries left to draw</translation>
+    </message>
+    <message>
+        <source>（取り消し）</source>
+        <translation> (void)</translation>
+    </message>
+    <message>
+        <source>賞品：</source>
+        <translation>Prize: </translation>
+    </message>
+    <message>
+        <source>%1 行目</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>直前の当選を取り消しました</source>
+        <translation>voided</translation>
+    </message>
+    <message>
+        <source>再開後はまだ抽選していません</source>
+        <translation>none since the resume</translation>
+    </message>
+    <message>
+        <source>まだ抽選していません</source>
+        <translation>none yet</translation>
+    </message>
+    <message>
+        <source>画面を元に戻す（抽選はしません）</source>
+        <translation>Bring the stage back (draws nothing)</translation>
+    </message>
+    <message numerus="yes">
+        <source>残り %n 件</source>
+        <translation>
+            <numerusform>%n entry left</numerusform>
+            <numerusform>%n entries left</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>入力ファイルを選択してください。</source>
+        <translation>Choose the data file</translation>
+    </message>
+    <message>
+        <source>CSV ファイル (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>全てのファイル (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>抽選を全画面で表示中</source>
+        <translation>Showing a lottery draw full screen</translation>
+    </message>
+</context>
+<context>
+    <name>TMessage</name>
+    <message>
+        <source>%1、%2: すべて記録どおりです</source>
+        <translation>%1, %2: all follow from the record</translation>
+    </message>
+    <message numerus="yes">
+        <source>抽選 %n 件</source>
+        <translation>
+            <numerusform>%n draw</numerusform>
+            <numerusform>%n draws</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>取り消し %n 件</source>
+        <translation>
+            <numerusform>%n void</numerusform>
+            <numerusform>%n voids</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>リストのインデックスが範囲を超えています (%1)</source>
+        <translation>List index out of bounds (%1)</translation>
+    </message>
+    <message>
+        <source>ファイル %1 は開けません</source>
+        <translation>The file %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>賞品リスト %1 は開けません</source>
+        <translation>The prize list %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>賞品リスト %1 の %2 行目の個数は 1 以上の整数ではありません</source>
+        <translation>In the prize list %1, the count on line %2 is not a whole number from 1 up</translation>
+    </message>
+    <message>
+        <source>賞品リスト %1 の %2 行目に賞品名がありません</source>
+        <translation>In the prize list %1, line %2 has no prize</translation>
+    </message>
+    <message>
+        <source>賞品リスト %1 に賞品がありません</source>
+        <translation>The prize list %1 has no prizes</translation>
+    </message>
+    <message>
+        <source>記録ファイル %1 は読めません</source>
+        <translation>The record %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>ファイル %1 は抽選の記録ではありません</source>
+        <translation>The file %1 is not a draw record</translation>
+    </message>
+    <message>
+        <source>データファイル %1 は記録の後で変更されています</source>
+        <translation>The data file %1 has changed since the record was made</translation>
+    </message>
+    <message>
+        <source>賞品リスト %1 は記録の後で変更されています</source>
+        <translation>The prize list %1 has changed since the record was made</translation>
+    </message>
+    <message>
+        <source>記録にある賞品リスト %1 は開けません</source>
+        <translation>The prize list %1 that the record names cannot be opened</translation>
+    </message>
+    <message>
+        <source>記録にあるデータファイル %1 は開けません</source>
+        <translation>The data file %1 that the record names cannot be opened</translation>
+    </message>
+    <message>
+        <source>再開できる抽選の記録がありません</source>
+        <translation>There is no draw record to resume</translation>
+    </message>
+    <message>
+        <source>抽選の記録を書き込めません (ホーム フォルダーがありません)。この読み込みの抽選は記録されません</source>
+        <translation>The draw record cannot be written (there is no home folder). The draws of this load go unrecorded</translation>
+    </message>
+    <message>
+        <source>抽選の記録を書き込めません (%1: %2)。この読み込みの抽選は記録されません</source>
+        <translation>The draw record cannot be written (%1: %2). The draws of this load go unrecorded</translation>
+    </message>
+    <message>
+        <source>タイマーを取得できません</source>
+        <translation>No timer can be had from the system</translation>
+    </message>
+    <message>
+        <source>システム リソースが足りません</source>
+        <translation>Not enough system resources</translation>
+    </message>
+    <message>
+        <source>記録の %1 からの抽選には乱数の状態がなく、確かめられません</source>
+        <translation>The draws from %1 in the record have no generator state and cannot be checked</translation>
+    </message>
+    <message>
+        <source>取り消し void %1 は記録どおりではありません: そこで取り消せるのは直前の抽選 %2 番だけです</source>
+        <translation>Void %1 does not follow from the record: only draw %2, the one just before, could be voided there</translation>
+    </message>
+    <message>
+        <source>取り消し void %1 は記録どおりではありません: そこで取り消せる抽選がありません</source>
+        <translation>Void %1 does not follow from the record: there is no draw to void there</translation>
+    </message>
+    <message>
+        <source>抽選 %1 番は記録どおりではありません: 賞品はその前にすべて出ています</source>
+        <translation>Draw %1 does not follow from the record: every prize was given before it</translation>
+    </message>
+    <message>
+        <source>抽選 %1 番は記録どおりではありません: 引ける項目が残っていません</source>
+        <translation>Draw %1 does not follow from the record: no entry is left to draw</translation>
+    </message>
+    <message>
+        <source>抽選 %1 番は記録どおりではありません: 抽選では %2 行目、記録では %3 行目です</source>
+        <translation>Draw %1 does not follow from the record: the draw gives line %2, the record says line %3</translation>
+    </message>
+    <message>
+        <source>抽選 %1 番は記録どおりではありません: 項目が %2 行目のものと違います</source>
+        <translation>Draw %1 does not follow from the record: its fields differ from those of line %2</translation>
+    </message>
+    <message>
+        <source>抽選 %1 番は記録どおりではありません: 抽選では「%2」、記録では「%3」です</source>
+        <translation>Draw %1 does not follow from the record: the draw gives “%2”, the record says “%3”</translation>
+    </message>
+</context>
+<context>
+    <name>console::TConsoleWindow</name>
+    <message>
+        <source>Tessaran 司会者画面</source>
+        <translation>Tessaran presenter’s console</translation>
+    </message>
+    <message>
+        <source>抽選／次へ（Enter）</source>
+        <translation>Draw / Next (Enter)</translation>
+    </message>
+    <message>
+        <source>取り消し（Delete）</source>
+        <translation>Void (Delete)</translation>
+    </message>
+    <message>
+        <source>画面を黒く（B）</source>
+        <translation>Black Out (B)</translation>
+    </message>
+    <message>
+        <source>次の操作</source>
+        <translation>Next press</translation>
+    </message>
+    <message>
+        <source>賞品の残り</source>
+        <translation>Prizes left</translation>
+    </message>
+    <message>
+        <source>当選者（新しい順）</source>
+        <translation>Winners (newest first)</translation>
+    </message>
+    <message>
+        <source>最後に引いた当選者を取り消しますか？
+%1</source>
+        <translation>Void the last winner drawn?
+%1</translation>
+    </message>
+    <message>
+        <source>最後に引いた当選者：%1</source>
+        <translation>Last winner drawn: %1</translation>
+    </message>
+    <message>
+        <source>&#x3000;（未表示）</source>
+        <translation>  (not shown yet)</translation>
+    </message>
+    <message>
+        <source>&#x3000;（画面に出ません）</source>
+        <translation>  (never shown)</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;残り %2 / %3</source>
+        <translation>%1  %2 of %3 left</translation>
+    </message>
+    <message>
+        <source>画面を戻す（B）</source>
+        <translation>Bring Back (B)</translation>
+    </message>
+    <message>
+        <source>時刻 %1&#x3000;&#x3000;読み込みから %2</source>
+        <translation>Time %1    since the load %2</translation>
+    </message>
+</context>
+</TS>
