@@ -134,7 +134,7 @@ void BM_RecordDraw(benchmark::State& state)
     pool.Seed(1);
     bool failed = false;
     record::TRecordWriter writer(
-        {.Folder = folder.Path() + "/records", .Warn = [&failed](const std::string&) { failed = true; }});
+        {.Folder = folder.Path() + "/records", .Warn = [&failed](const pool::TMessage&) { failed = true; }});
     const auto load = [&] {
         pool.Load(data);
         writer.Start({data, pool.FileSize(), pool.Fingerprint().Hex()}, pool.GeneratorState(),
@@ -192,8 +192,8 @@ void BM_VerifyRecord(benchmark::State& state)
     for (auto _ : state)
         verdict = draw::VerifyRecordFile(record, platform::DecodeToUtf8);
     std::filesystem::remove(record);
+    const std::string message = verdict.Message.Text();
     if (!verdict.Follows)
-        const std::string message = verdict.Message.Text();
         state.SkipWithError(message.c_str());
     state.counters["draws"] = static_cast<double>(verdict.Draws);
     state.counters["voids"] = static_cast<double>(verdict.Voids);

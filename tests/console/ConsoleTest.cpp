@@ -249,7 +249,7 @@ namespace {
 std::unique_ptr<presentation::TStagedDraw> StagedDraw(const std::string& folder, std::uint32_t seed)
 {
     auto staged = std::make_unique<presentation::TStagedDraw>(
-        96.0, record::TRecordOptions{.Folder = folder, .Warn = [](const std::string& message) { ADD_FAILURE() << message; }});
+        96.0, record::TRecordOptions{.Folder = folder, .Warn = [](const pool::TMessage& message) { ADD_FAILURE() << message.Text(); }});
     staged->Session().Seed(seed);
     staged->Sequence().Resize(QSize(600, 400));
     return staged;
