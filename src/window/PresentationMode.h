@@ -1,0 +1,90 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ScreenPlacement.h"
+#include "platform/ScreenSaver.h"
+#include "platform/WindowManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class QScreen;
+class QWidget;
+class TPointerHider;
+
+namespace console {
+class TConsoleWindow;
+}
+
+// Presentation mode: the stage full screen on the screen its window is on,
+// the presenter's console full screen on another, the display kept awake and
+// the pointer hidden over the stage; screens coming and going are followed.
+// It goes by the state the window really has: when the window system leaves
+// full screen by itself (a desktop's own shortcut, a compositor), the console,
+// the idle hold and the pointer follow, and the next switch starts from there.
+class TPresentationMode : public QObject {
+    Q_OBJECT
+
+public:
+    using TConsoleFactory = std::function<std::unique_ptr<console::TConsoleWindow>()>;
+
+    // `window` is the stage's top-level window, `view` the part of it the
+    // audience watches. The console is made on first use.
+    TPresentationMode(QWidget& window, QWidget& view, TConsoleFactory makeConsole);
+    ~TPresentationMode() override;
+
+    // Whether the window is full screen, as the window system has it now.
+    bool FullScreen() const;
+    // Full screen on or off, from the state the window has.
+    void Toggle();
+
+    // The presenter's console beside a full-screen stage; null when none is open.
+    console::TConsoleWindow* Console() const { return console_.get(); }
+    const platform::TScreenSaverInhibitor& IdleHold() const { return idleHold_; }
+    bool HidesPointer() const;
+
+signals:
+    // Presentation mode went on or off, switched or by the window system.
+    void Changed(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Enter();
+    void Leave();
+    void Follow();
+    void SetOn(bool on, int consoleScreen);
+    void OpenConsole(int screen);
+    void CloseConsole();
+    void WindowShown();
+    void ScreenChanged(QScreen* screen);
+    void WatchScreen(QScreen* screen);
+    void FollowScreensLater();
+    void FollowScreens();
+    TDesktop Desktop() const;
+    TWindowPlace PlaceOf(const QWidget& widget) const;
+
+    QWidget& window_;
+    TConsoleFactory makeConsole_;
+    TPointerHider* pointerHider_;
+    platform::TScreenSaverInhibitor idleHold_;
+    std::unique_ptr<console::TConsoleWindow> console_;
+    // The console, idle hold and pointer hider are in presentation mode.
+    bool on_ = false;
+    // Our own switch is under way: the state changes it makes are not news.
+    int switching_ = 0;
+    bool shown_ = false;
+    // How full screen was switched on, so it is switched off the same way.
+    platform::TFullScreenWay way_ = platform::TFullScreenWay::WindowState;
+    QRect saved_; // the window's client rectangle while full screen is on
+    // The screen the window is on, and the one it was on before that: where
+    // the presenter was working before taking the window to the projector.
+    QPointer<QScreen> lastScreen_;
+    QPointer<QScreen> formerScreen_;
+};
