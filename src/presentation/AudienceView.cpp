@@ -76,6 +76,23 @@ void TAudienceView::paintEvent(QPaintEvent* event)
 void TAudienceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    Resized();
+}
+
+// A window taken to a screen of another scale (a Wayland output at 200 %
+// beside one at 100 %) keeps its size but not its number of pixels: the
+// stage follows as on a resize, so it is drawn at the screen's own pixels.
+bool TAudienceView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal && DeviceSize() != laidOut_)
+        Resized();
+    return handled;
+}
+
+void TAudienceView::Resized()
+{
+    laidOut_ = DeviceSize();
     if (OnResize)
         platform::RunHandler(OnResize);
 }

@@ -32,11 +32,15 @@ signals:
     void BlankChanged(bool blank);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Resized();
+
     QImage front_;
+    QSize laidOut_; // the device size OnResize last heard of
     bool blank_ = false;
 };
 

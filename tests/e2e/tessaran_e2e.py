@@ -66,7 +66,10 @@ import argparse
 import contextlib
 import ctypes
 import ctypes.util
+import io
+import json
 import os
+import pwd
 import re
 import select
 import shutil
@@ -1054,4 +1057,283 @@ def mutter(sizes=((1280, 1024), (1024, 768)), timeout=60):
         if display:
             display.close()
         _kill(session)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# --- native Wayland sessions ---------------------------------------------------
+#
+# The program as a native Wayland client, on a compositor run headless. The
+# session and everything in it run as an unprivileged user (sway refuses root,
+# and a desktop session is a user's), with a runtime folder of its own: as
+# root, that is "nobody"; otherwise the user running the tests.
+
+
+def _session_user():
+    """(uid, gid) the Wayland sessions run as."""
+    if os.geteuid() != 0:
+        return os.geteuid(), os.getegid()
+    nobody = pwd.getpwnam("nobody")
+    return nobody.pw_uid, nobody.pw_gid
+
+
+def _as_session_user(command):
+    if os.geteuid() != 0:
+        return list(command)
+    uid, gid = _session_user()
+    return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", *command]
+
+
+class WaylandSession:
+    """A running Wayland compositor: commands and programs on it, as its user.
+
+    Subclasses say how to find windows, press keys and take pictures there.
+    """
+
+    def __init__(self, work, socket, env):
+        self.work = work
+        self.socket = socket
+        self.env = env
+        self._processes = []
+
+    def folder(self, name):
+        """A folder the session's user owns, for a program's data and records."""
+        path = os.path.join(self.work, name)
+        os.makedirs(path, exist_ok=True)
+        uid, gid = _session_user()
+        os.chown(path, uid, gid)
+        return path
+
+    def data_folder(self, name, text):
+        """A folder holding data.csv with `text`, owned by the session's user."""
+        path = self.folder(name)
+        data = os.path.join(path, "data.csv")
+        with open(data, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        uid, gid = _session_user()
+        os.chown(data, uid, gid)
+        return path
+
+    def run(self, *command, input=None, check=True, timeout=20, text=True):
+        """Runs a client of the session (swaymsg, grim...) as its user; returns its stdout."""
+        done = subprocess.run(_as_session_user(command), env=self.env, input=input, capture_output=True,
+                              text=text, timeout=timeout)
+        if check and done.returncode != 0:
+            error = done.stderr if text else done.stderr.decode(errors="replace")
+            raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {error.strip()}")
+        return done.stdout
+
+    def spawn(self, command, log_name, env=None, cwd=None):
+        """Starts a long-running process of the session as its user, in a
+        process group of its own; its output goes to `log_name`."""
+        log = open(os.path.join(self.work, log_name), "wb")
+        process = subprocess.Popen(_as_session_user(command), env=dict(self.env, **(env or {})), cwd=cwd,
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        self._processes.append(process)
+        return process
+
+    def start(self, binary, args=(), cwd=None, env=None):
+        """Starts the program as a native client, with a private state folder."""
+        home = self.folder(f"home-{len(self._processes)}")
+        full = dict(QT_QPA_PLATFORM="wayland", XDG_STATE_HOME=os.path.join(home, "state"),
+                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                    HOME=home, **(env or {}))
+        name = f"program-{len(self._processes)}.log"
+        process = self.spawn([binary, *args], name, full, cwd or home)
+        return WaylandProgram(self, process, os.path.join(self.work, name))
+
+    def close(self):
+        for process in reversed(self._processes):
+            _kill(process)
+
+
+class WaylandProgram:
+    """The program running on a WaylandSession."""
+
+    def __init__(self, session, process, log_path):
+        self.session = session
+        self.process = process
+        self.pid = process.pid
+        self.log_path = log_path
+
+    @property
+    def alive(self):
+        return self.process.poll() is None
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_exit(self, timeout=5):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        _kill(self.process)
+
+
+def _wayland_env(work, runtime, socket):
+    """The environment of a session's clients: no X, no session bus of the caller's."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK",
+                          "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")}
+    env.update(HOME=work, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
+               XDG_CONFIG_HOME=os.path.join(work, ".config"), XDG_CACHE_HOME=os.path.join(work, ".cache"),
+               XDG_DATA_HOME=os.path.join(work, ".local", "share"))
+    return env
+
+
+def _session_folders(prefix):
+    """A work folder and a private runtime folder inside it, both the session user's."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    uid, gid = _session_user()
+    os.chmod(work, 0o755)
+    os.chown(work, uid, gid)
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    os.chown(runtime, uid, gid)
+    return work, runtime
+
+
+class Sway(WaylandSession):
+    """sway run headless: outputs, windows and the idle inhibition from its IPC,
+    keys with wtype, pictures with grim."""
+
+    def outputs(self):
+        """{name: (x, y, width, height, scale)} of the active outputs, in the
+        desktop's logical coordinates."""
+        found = {}
+        for output in json.loads(self.run("swaymsg", "-t", "get_outputs", "-r")):
+            if output.get("active"):
+                r = output["rect"]
+                found[output["name"]] = (r["x"], r["y"], r["width"], r["height"], output.get("scale", 1.0))
+        return found
+
+    def windows(self, pid=None):
+        """The program windows sway shows, each a dict: title, shell, output,
+        rect (x, y, w, h of its content, logical), fullscreen, inhibit_idle, focused."""
+        found = []
+
+        def walk(node, output):
+            if node.get("type") == "output":
+                output = node.get("name")
+            if node.get("pid") and (pid is None or node["pid"] == pid):
+                r, w = node["rect"], node["window_rect"]
+                found.append(dict(title=node.get("name") or "", shell=node.get("shell"), output=output,
+                                  rect=(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]),
+                                  fullscreen=node.get("fullscreen_mode", 0) != 0,
+                                  inhibit_idle=bool(node.get("inhibit_idle")), focused=bool(node.get("focused"))))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child, output)
+
+        walk(json.loads(self.run("swaymsg", "-t", "get_tree", "-r")), None)
+        return found
+
+    def window(self, program, title, timeout=20):
+        """Waits for the program's window called exactly `title`; returns it."""
+        def shown():
+            if not program.alive:
+                raise Fatal(f"the program exited ({program.process.returncode}); log: {program.log().strip()!r}")
+            return next((w for w in self.windows(program.pid) if w["title"] == title), None)
+        found = wait_for(shown, timeout, 0.1)
+        if not found:
+            raise Fatal(f"no window {title!r} of the program after {timeout} s ({self.windows()})")
+        return found
+
+    def command(self, criteria, command):
+        """A sway command on the windows matching `criteria` (e.g. title="^Tessaran$")."""
+        self.run("swaymsg", f"[{criteria}] {command}")
+
+    def key(self, *keys):
+        """Presses keys: "Return", "alt+Return", "b". A lead-in first: without
+        one the compositor may not have taken the new keyboard yet and the
+        first key is lost."""
+        command = ["wtype", "-s", "150"]
+        for key in keys:
+            *modifiers, name = key.split("+")
+            for modifier in modifiers:
+                command += ["-M", modifier]
+            command += ["-k", name]
+            for modifier in reversed(modifiers):
+                command += ["-m", modifier]
+        self.run(*command)
+
+    def hold(self, key, seconds):
+        """Holds a key down for `seconds`; the client repeats it meanwhile, as Wayland clients do."""
+        self.run("wtype", "-s", "150", "-P", key, "-s", str(int(seconds * 1000)), "-p", key)
+
+    def shot(self, output):
+        """A picture of one output at its full resolution; pixel (0, 0) is its top left."""
+        global _latest_shot
+        png = self.run("grim", "-o", output, "-", text=False)
+        _latest_shot = Shot(Image.open(io.BytesIO(png)).convert("RGB"))
+        return _latest_shot
+
+    def wait_shot(self, output, condition, timeout=5.0, interval=0.1):
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.shot(output)
+            if condition(shot) or time.monotonic() >= deadline:
+                return condition(shot), shot
+            time.sleep(interval)
+
+    def settled(self, output, quiet=0.6, timeout=10.0, interval=0.1):
+        """Waits until the output's picture stays the same for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        last, since = self.shot(output), time.monotonic()
+        while True:
+            time.sleep(interval)
+            shot, now = self.shot(output), time.monotonic()
+            if not shot.same_as(last):
+                last, since = shot, now
+            elif now - since >= quiet:
+                return True, shot
+            if now >= deadline:
+                return False, shot
+
+
+@contextlib.contextmanager
+def sway(outputs, timeout=30):
+    """sway headless, software rendering, no Xwayland, no input devices but
+    the virtual keyboard wtype brings. `outputs` are (width, height, x, y,
+    scale) in physical pixels and logical position; they are HEADLESS-1, ...
+    Waits until every output has its mode."""
+    work, runtime = _session_folders("tessaran-sway-")
+    config = os.path.join(work, "config")
+    with open(config, "w") as f:
+        f.write("xwayland disable\n")
+        # The pictures are compared pixel for pixel: no smoothing when scaled.
+        for index, (w, h, x, y, scale) in enumerate(outputs, 1):
+            f.write(f"output HEADLESS-{index} mode {w}x{h} pos {x} {y} scale {scale} scale_filter nearest\n")
+    env = _wayland_env(work, runtime, None)
+    del env["WAYLAND_DISPLAY"]  # sway picks a free name; a set one would make it nest
+    session = Sway(work, None, env)
+    try:
+        server = session.spawn(["sway", "-c", config], "sway.log", dict(
+            WLR_BACKENDS="headless", WLR_HEADLESS_OUTPUTS=str(len(outputs)), WLR_RENDERER="pixman",
+            WLR_LIBINPUT_NO_DEVICES="1"))
+
+        def ready():
+            if server.poll() is not None:
+                with open(os.path.join(work, "sway.log"), errors="replace") as f:
+                    raise RuntimeError(f"sway exited ({server.returncode}): {f.read()[-800:]}")
+            names = os.listdir(runtime)
+            ipc = [name for name in names if name.startswith("sway-ipc.")]
+            sockets = [name for name in names if name.startswith("wayland-") and not name.endswith(".lock")]
+            if not ipc or not sockets:
+                return False
+            session.env.update(SWAYSOCK=os.path.join(runtime, ipc[0]), WAYLAND_DISPLAY=sockets[0])
+            session.socket = sockets[0]
+            try:
+                return len(session.outputs()) == len(outputs)
+            except (RuntimeError, ValueError):
+                return False
+
+        if not wait_for(ready, timeout, 0.1):
+            raise RuntimeError(f"sway did not come up with {len(outputs)} outputs in {timeout} s")
+        yield session
+    finally:
+        session.close()
         shutil.rmtree(work, ignore_errors=True)

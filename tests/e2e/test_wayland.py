@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tessaran developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The projector flow with the program as a native Wayland client, one
+session per compositor, run headless with two outputs: the projector
+(1024 × 768 at 0,0) and the laptop's screen (1280 × 1024 at 1024,0).
+
+On each: the window placed on the projector, Alt+Enter fills the projector
+and the console opens on the laptop's screen, idle is inhibited, a field is
+revealed, the blank key blacks out the stage and brings it back, a held Enter
+reveals one field, Alt+Enter puts the window back at its place; the same with
+the window on the laptop's screen; the compositor dropping full screen by
+itself, which the console and the idle hold follow; where the compositor can
+switch an output off, the projector switched off under the full-screen stage.
+
+sway: windows, outputs and the idle inhibition from its IPC, keys with
+wtype, pictures with grim. The laptop's output runs at scale 2, where the
+stage must be drawn at the output's full resolution, sharp.
+"""
+
+import os
+import subprocess
+
+
+
+import tessaran_e2e as e2e
+from tessaran_e2e import PURPLE, WHITE
+from test_heldkey import fields_shown
+
+# One entry has a fifth field, for the console only; more entries follow.
+DATA = "No.030,営業推進部,後藤　舞,特別賞　社長賞,ごとう まい\n" + "".join(
+    f"No.{n:03},営業部,社員 {n},{n}等\n" for n in range(31, 40))
+TITLE = "Tessaran"
+CONSOLE = "Tessaran 司会者画面"
+PENDING = e2e.colour(200, 40, 0)  # the console's fields not seen yet
+BLACK = e2e.colour(0, 0, 0)
+# Generous for a machine whose cores are busy; each wait ends when its condition holds.
+SWITCH = 20
+
+
+def by_title(session, app, title):
+    return next((w for w in session.windows(app.pid) if w["title"] == title), None)
+
+
+def stage_rect(shot, window=None):
+    """(x, y, w, h) of the stage in a window at `window` (x, y, w, h in the
+    picture's pixels; default: all of it): below the menu bar, which full
+    screen keeps, from the first white row a third of the way across (left
+    of the fan)."""
+    x, y, w, h = window or (0, 0, shot.image.width, shot.image.height)
+    for row in range(y, y + h // 4):
+        if shot.pixel(x + w // 3, row) == (255, 255, 255):
+            return (x, row, w, y + h - row)
+    raise e2e.Fatal("no stage below the menu bar")
+
+
+def bare_backdrop(shot, rect):
+    """The bare backdrop over all of `rect`: its fan out to the lower right
+    corner, white in the upper left quarter."""
+    x, y, w, h = rect
+    fan = shot.find(PURPLE, (x + w // 2, y + h // 2, x + w, y + h))
+    white = (x, y, x + w // 2, y + h // 2)
+    return (fan.count > 5 * min(w, h) and fan.box[2] >= x + w - 2 and fan.box[3] >= y + h - 2
+            and shot.count(WHITE, white) == (w // 2) * (h // 2))
+
+
+def sharp_at_2x(shot, box):
+    """How much of the text in `box` is drawn at the output's own pixels: the
+    share of 2 × 2 blocks holding text whose four pixels differ. A picture
+    drawn at half the size and scaled up has none."""
+    left, top, right, bottom = box
+    image = shot.crop(box).image.convert("L")
+    pixels = image.load()
+    text = differing = 0
+    for y in range(0, (bottom - top) // 2 * 2, 2):
+        for x in range(0, (right - left) // 2 * 2, 2):
+            block = (pixels[x, y], pixels[x + 1, y], pixels[x, y + 1], pixels[x + 1, y + 1])
+            if min(block) < 100:
+                text += 1
+                differing += len(set(block)) > 1
+    return differing / text if text else 0.0
+
+
+# --- sway ------------------------------------------------------------------------
+
+
+class SwayDesk:
+    """The scenario's steps on sway."""
+
+    def __init__(self, t, session, app):
+        self.t = t
+        self.s = session
+        self.app = app
+
+    def wait_window(self, title, want, what):
+        """Waits until the window (None if it must be gone) matches `want(window)`."""
+        seen = [None]
+
+        def reached():
+            seen[0] = by_title(self.s, self.app, title)
+            return want(seen[0])
+
+        ok = e2e.wait_for(reached, SWITCH, 0.1)
+        return self.t.check(ok, f"{what} (seen {seen[0]})"), seen[0]
+
+    def place(self, label, output):
+        """Floats the window at 100, 100 on the output, as the presenter drags it there."""
+        ox, oy = self.s.outputs()[output][:2]
+        self.s.command(f'title="^{TITLE}$"', f"floating enable, move absolute position {ox + 100} {oy + 100}")
+        ok, window = self.wait_window(TITLE, lambda w: w and w["output"] == output and not w["fullscreen"]
+                                      and w["rect"][0] >= ox + 100 and w["rect"][1] >= oy + 100,
+                                      f"{label}: the window floats on {output}")
+        if not ok:
+            raise e2e.Fatal(f"{label}: window not placed")
+        return window["rect"]
+
+    def full_screen(self, label, stage, console):
+        """Alt+Enter: waits for the stage on `stage` and the console on `console`."""
+        area = self.s.outputs()[stage][:4]
+        self.s.key("alt+Return")
+        ok, _ = self.wait_window(TITLE, lambda w: w and w["fullscreen"] and w["output"] == stage
+                                 and w["rect"] == area, f"{label}: Alt+Enter fills {stage}, {area}")
+        if not ok:
+            raise e2e.Fatal(f"{label}: no full screen")
+        self.wait_window(CONSOLE, lambda w: w and w["fullscreen"] and w["output"] == console,
+                         f"{label}: the console fills {console}")
+        self.wait_window(TITLE, lambda w: w and w["inhibit_idle"], f"{label}: idle is inhibited")
+
+    def windowed(self, label, placed, how="Alt+Enter"):
+        """Waits for the window back at `placed`, no console, idle free."""
+        self.wait_window(TITLE, lambda w: w and not w["fullscreen"] and w["rect"] == placed,
+                         f"{label}: {how} puts the window back at {placed}")
+        self.wait_window(CONSOLE, lambda w: w is None, f"{label}: the console closes")
+        self.wait_window(TITLE, lambda w: w and not w["inhibit_idle"], f"{label}: idle is no longer inhibited")
+
+    def reveal(self, label, stage, console, scale):
+        """A field, the blank key both ways, a held Enter: checked in pictures."""
+        t, s = self.t, self.s
+        ok, shot = s.settled(stage)
+        rect = stage_rect(shot)
+        x, y, w, h = rect
+        t.check(bare_backdrop(shot, rect), f"{label}: the bare stage covers {stage} at its full resolution "
+                f"{shot.image.size}", shot)
+        _, bands = e2e.stage_bands(*rect)
+        before = fields_shown(shot, bands)
+
+        s.key("Return")
+        ok, shot = s.wait_shot(stage, lambda p: sum(fields_shown(p, bands)) == sum(before) % 4 + 1, SWITCH)
+        t.check(ok, f"{label}: Enter reveals a field", shot)
+        _, shown = s.settled(stage)
+        if scale == 2:
+            drawn = fields_shown(shown, bands).count(True) - 1
+            share = sharp_at_2x(shown, bands[drawn])
+            t.check(share > 0.25, f"{label}: field {drawn + 1} is drawn at the output's own pixels "
+                    f"({share:.0%} of its 2 × 2 blocks differ within)", shown)
+        if not before[1]:
+            _, panel = s.settled(console)
+            t.check(panel.count(PENDING) > 0, f"{label}: the console marks the fields the audience "
+                    "has not seen yet", panel)
+
+        below_menu = (x, y, x + w, y + h)
+        s.key("b")
+        ok, black = s.wait_shot(stage, lambda p: p.count(BLACK, below_menu) == w * h, SWITCH)
+        t.check(ok, f"{label}: B turns the stage black", black)
+        s.key("b")
+        ok, back = s.wait_shot(stage, lambda p: p.same_as(shown), SWITCH)
+        t.check(ok, f"{label}: B again brings it back as it was", back)
+
+        revealed = fields_shown(shown, bands)
+        s.hold("Return", 1.5)
+        _, held = s.settled(stage)
+        now = fields_shown(held, bands)
+        want = sum(revealed) % 4 + 1
+        t.check(sum(now) == want and now[:want] == [True] * want,
+                f"{label}: a held Enter reveals one field ({revealed} -> {now})", held)
+        # The rest of the entry: with all four fields shown, the next switch
+        # clears the stage, and the next round starts on the bare backdrop.
+        for _ in range(4 - sum(now)):
+            s.key("Return")
+        ok, shot = s.wait_shot(stage, lambda p: fields_shown(p, bands) == [True] * 4, SWITCH)
+        t.check(ok, f"{label}: Enter reveals the rest of the entry", shot)
+
+    def windowed_stage(self, label, output, placed, scale):
+        """The stage in the window, on an output of another scale than the
+        one it came from: drawn anew at this output's pixels."""
+        ox, oy = self.s.outputs()[output][:2]
+        x, y, w, h = placed
+        _, shot = self.s.settled(output)
+        rect = stage_rect(shot, ((x - ox) * scale, (y - oy) * scale, w * scale, h * scale))
+        self.t.check(bare_backdrop(shot, rect), f"{label}: the window's stage is drawn at the output's "
+                     f"scale, {rect[2]} × {rect[3]} pixels", shot)
+
+    def round_trip(self, label, stage, console, scale):
+        placed = self.place(label, stage)
+        if scale != 1:
+            self.windowed_stage(label, stage, placed, scale)
+        self.full_screen(label, stage, console)
+        self.reveal(label, stage, console, scale)
+        self.s.key("alt+Return")
+        self.windowed(label, placed)
+        return placed
+
+    def dropped_by_compositor(self, label, stage, console):
+        """The compositor leaves full screen by itself: all follows, and
+        Alt+Enter then switches from there; and the other way round."""
+        placed = self.place(label, stage)
+        self.full_screen(label, stage, console)
+        self.s.command(f'title="^{TITLE}$"', "fullscreen disable")
+        self.windowed(label, placed, "the compositor leaving full screen")
+        self.full_screen(f"{label}, then Alt+Enter", stage, console)
+        self.s.key("alt+Return")
+        self.windowed(f"{label}, then Alt+Enter", placed)
+        self.s.command(f'title="^{TITLE}$"', "fullscreen enable")
+        self.wait_window(CONSOLE, lambda w: w and w["output"] == console,
+                         f"{label}: the compositor going full screen opens the console on {console}")
+        self.wait_window(TITLE, lambda w: w and w["inhibit_idle"], f"{label}: and inhibits idle")
+        self.s.key("alt+Return")
+        self.windowed(f"{label}, compositor's full screen then Alt+Enter", placed)
+
+
+def on_sway(t, args):
+    projector, laptop = "HEADLESS-1", "HEADLESS-2"
+    with e2e.sway([(1024, 768, 0, 0, 1), (2560, 2048, 1024, 0, 2)]) as s:
+        t.require(s.outputs() == {projector: (0, 0, 1024, 768, 1.0), laptop: (1024, 0, 1280, 1024, 2.0)},
+                  f"sway: the projector and the laptop's screen at scale 2 ({s.outputs()})")
+        app = s.start(args.binary, cwd=s.data_folder("data", DATA))
+        window = s.window(app, TITLE)
+        t.check(window["shell"] == "xdg_shell", f"sway: the program is a native Wayland client ({window['shell']})")
+        desk = SwayDesk(t, s, app)
+        desk.round_trip("sway, projector", projector, laptop, 1)
+        desk.round_trip("sway, laptop at scale 2", laptop, projector, 2)
+        desk.dropped_by_compositor("sway, projector", projector, laptop)
+        # sway 1.7's headless outputs refuse to be switched off ("Failed to
+        # commit output"), so pulling the projector is left to the others.
+        s.key("alt+F4")
+        t.check(app.wait_exit(10) == 0, f"sway: Alt+F4 quits with code 0 ({app.process.returncode})")
+
+
+COMPOSITORS = [
+    ("sway", on_sway),
+]
+
+
+def run(t, args):
+    only = os.environ.get("TESSARAN_E2E_ONLY", "")
+    for label, case in COMPOSITORS:
+        if only not in label:
+            continue
+        t.note(f"--- {label}")
+        try:
+            case(t, args)
+        except e2e.Fatal:
+            pass  # reported; the other compositors still run
+        except (RuntimeError, subprocess.SubprocessError) as error:
+            t.check(False, f"{label}: {error}")
+
+
+if __name__ == "__main__":
+    e2e.main(run)
