@@ -82,6 +82,7 @@ void TPresentationMode::Enter()
     way_ = desktop.Way;
     saved_ = window_.geometry();
     QScreen* screen = ScreenAt(plan.AudienceScreen);
+    fullScreenOn_ = screen;
     {
         const TOwnSwitch own(switching_);
         // The window system fills the screen the window is given and, on
@@ -95,10 +96,22 @@ void TPresentationMode::Leave()
 {
     SetOn(false, -1);
     const TOwnSwitch own(switching_);
+    const TDesktop desktop = Desktop();
+    // A compositor puts the window back where it was, even on a screen that
+    // has gone meanwhile (KWin does), and the program cannot move it there:
+    // shown anew, the window is placed by the compositor on a screen that is.
+    if (!desktop.PositionsKnown && fullScreenOn_.isNull()) {
+        window_.hide();
+        window_.setWindowState(window_.windowState() & ~Qt::WindowFullScreen);
+        if (saved_.isValid())
+            window_.resize(saved_.size());
+        window_.show();
+        return;
+    }
     window_.setWindowState(window_.windowState() & ~Qt::WindowFullScreen);
     // Nobody else keeps the old place on bare X. Its screen may have gone meanwhile.
     if (way_ == platform::TFullScreenWay::Geometry && saved_.isValid())
-        window_.setGeometry(KeptOnScreen(saved_, Desktop().Screens));
+        window_.setGeometry(KeptOnScreen(saved_, desktop.Screens));
 }
 
 // After the window system changed the state by itself.
@@ -108,6 +121,7 @@ void TPresentationMode::Follow()
         return;
     way_ = platform::FullScreenWay();
     saved_ = QRect();
+    fullScreenOn_ = window_.screen();
     SetOn(FullScreen(), PlanFullScreen(Desktop(), PlaceOf(window_), IndexOf(formerScreen_)).ConsoleScreen);
 }
 

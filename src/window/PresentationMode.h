@@ -83,6 +83,8 @@ private:
     // How full screen was switched on, so it is switched off the same way.
     platform::TFullScreenWay way_ = platform::TFullScreenWay::WindowState;
     QRect saved_; // the window's client rectangle while full screen is on
+    // The screen full screen was switched on on; null once it has gone.
+    QPointer<QScreen> fullScreenOn_;
     // The screen the window is on, and the one it was on before that: where
     // the presenter was working before taking the window to the projector.
     QPointer<QScreen> lastScreen_;

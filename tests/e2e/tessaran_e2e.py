@@ -1113,10 +1113,10 @@ class WaylandSession:
         os.chown(data, uid, gid)
         return path
 
-    def run(self, *command, input=None, check=True, timeout=20, text=True):
+    def run(self, *command, input=None, check=True, timeout=20, text=True, env=None):
         """Runs a client of the session (swaymsg, grim...) as its user; returns its stdout."""
-        done = subprocess.run(_as_session_user(command), env=self.env, input=input, capture_output=True,
-                              text=text, timeout=timeout)
+        done = subprocess.run(_as_session_user(command), env=dict(self.env, **(env or {})), input=input,
+                              capture_output=True, text=text, timeout=timeout)
         if check and done.returncode != 0:
             error = done.stderr if text else done.stderr.decode(errors="replace")
             raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {error.strip()}")
@@ -1133,14 +1133,16 @@ class WaylandSession:
         return process
 
     def start(self, binary, args=(), cwd=None, env=None):
-        """Starts the program as a native client, with a private state folder."""
+        """Starts the program with a private state folder. Qt picks the
+        platform as on a desktop: with WAYLAND_DISPLAY set and no DISPLAY,
+        the native client or nothing."""
         home = self.folder(f"home-{len(self._processes)}")
-        full = dict(QT_QPA_PLATFORM="wayland", XDG_STATE_HOME=os.path.join(home, "state"),
+        full = dict(XDG_STATE_HOME=os.path.join(home, "state"),
                     XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                     HOME=home, **(env or {}))
         name = f"program-{len(self._processes)}.log"
         process = self.spawn([binary, *args], name, full, cwd or home)
-        return WaylandProgram(self, process, os.path.join(self.work, name))
+        return WaylandProgram(self, process, os.path.join(self.work, name), home)
 
     def close(self):
         for process in reversed(self._processes):
@@ -1150,11 +1152,21 @@ class WaylandSession:
 class WaylandProgram:
     """The program running on a WaylandSession."""
 
-    def __init__(self, session, process, log_path):
+    def __init__(self, session, process, log_path, home):
         self.session = session
         self.process = process
         self.pid = process.pid
         self.log_path = log_path
+        self.home = home
+
+    def draws_recorded(self):
+        """How many draws the program's records hold."""
+        folder = os.path.join(self.home, "state", "tessaran", "records")
+        count = 0
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            with open(os.path.join(folder, name), encoding="utf-8-sig", errors="replace") as f:
+                count += sum(1 for line in f if re.match(r'^"\d+",', line))
+        return count
 
     @property
     def alive(self):
@@ -1333,6 +1345,215 @@ def sway(outputs, timeout=30):
 
         if not wait_for(ready, timeout, 0.1):
             raise RuntimeError(f"sway did not come up with {len(outputs)} outputs in {timeout} s")
+        yield session
+    finally:
+        session.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <servicedir>{services}</servicedir>
+</busconfig>
+"""
+
+
+def private_bus_config(folder, services=None):
+    """A session bus configuration that starts only `services` ({bus name:
+    command line}) when they are called, never the machine's own (a real
+    desktop portal would start and pull in its desktop's backends)."""
+    service_dir = os.path.join(folder, "bus-services")
+    os.makedirs(service_dir, exist_ok=True)
+    for name, command in (services or {}).items():
+        with open(os.path.join(service_dir, f"{name}.service"), "w") as f:
+            f.write(f"[D-BUS Service]\nName={name}\nExec={command}\n")
+    path = os.path.join(folder, "bus.conf")
+    with open(path, "w") as f:
+        f.write(_BUS_CONFIG.format(services=service_dir))
+    os.chmod(folder, 0o755)
+    return path
+
+
+# evdev key codes of the keys the cases press.
+_EVDEV = {"Escape": 1, "b": 48, "space": 57, "Return": 28, "F4": 62, "Delete": 111,
+          "alt": 56, "ctrl": 29, "shift": 42}
+
+
+# kscreen-doctor is a Qt 5 program, which goes to X unless told.
+_KSCREEN = {"QT_QPA_PLATFORM": "wayland"}
+
+
+class KWin(WaylandSession):
+    """kwin_wayland run headless (--virtual): windows through its scripting
+    over D-Bus, outputs through kscreen-doctor, keys and idle through
+    tessaran_wayland_probe (KWin's fake input and idle protocols). No pictures."""
+
+    def __init__(self, work, socket, env, probe):
+        super().__init__(work, socket, env)
+        self.probe = probe
+        self._queries = 0
+
+    def gdbus(self, path, method, *args):
+        return self.run("gdbus", "call", "--session", "--dest", "org.kde.KWin", "--object-path", path,
+                        "--method", method, *args)
+
+    def script(self, code, timeout=10):
+        """Runs JavaScript in KWin; returns what it prints with say(text)."""
+        self._queries += 1
+        mark = f"TESSARAN-E2E-{self._queries}"
+        path = os.path.join(self.work, f"{mark}.js")
+        with open(path, "w") as f:
+            f.write(f"function say(text) {{ print('{mark} ' + text); }}\n{code}\n")
+        os.chmod(path, 0o644)
+        log = os.path.join(self.work, "kwin.log")
+        self.gdbus("/Scripting", "org.kde.kwin.Scripting.loadScript", path, mark)
+        try:
+            self.gdbus("/Scripting", "org.kde.kwin.Scripting.start")
+
+            def said():
+                with open(log, errors="replace") as f:
+                    return [line.split(mark + " ", 1)[1].rstrip("\n") for line in f if mark + " " in line]
+            lines = wait_for(said, timeout, 0.05)
+        finally:
+            self.gdbus("/Scripting", "org.kde.kwin.Scripting.unloadScript", mark)
+        if not lines:
+            raise RuntimeError(f"KWin ran no script {mark} in {timeout} s")
+        return lines
+
+    def windows(self, pid=None):
+        """The program's windows as KWin has them: title, rect (its frame),
+        fullscreen, screen (index), active."""
+        code = """
+const out = [];
+for (const c of workspace.clientList()) {
+    const g = c.frameGeometry;
+    out.push({title: c.caption, pid: c.pid, rect: [g.x, g.y, g.width, g.height], fullscreen: c.fullScreen,
+              screen: c.screen, active: c.active});
+}
+say(JSON.stringify(out));
+"""
+        found = json.loads(self.script(code)[0])
+        for window in found:
+            window["rect"] = tuple(window["rect"])
+        return [w for w in found if pid is None or w["pid"] == pid]
+
+    def move(self, pid, title, x, y):
+        """Moves a window's frame to x, y, as the presenter drags it."""
+        self.script(f"""
+for (const c of workspace.clientList()) {{
+    if (c.pid == {pid} && c.caption == {json.dumps(title)}) {{
+        const g = c.frameGeometry;
+        c.frameGeometry = {{x: {x}, y: {y}, width: g.width, height: g.height}};
+    }}
+}}
+say("moved");
+""")
+
+    def outputs(self):
+        """{name: (x, y, width, height, scale)} of the enabled outputs."""
+        config = json.loads(self.run("kscreen-doctor", "-j", timeout=30, env=_KSCREEN))
+        found = {}
+        for output in config["outputs"]:
+            if output.get("enabled"):
+                g, size = output["pos"], output["size"]
+                found[output["name"]] = (g["x"], g["y"], size["width"], size["height"], output.get("scale", 1.0))
+        return found
+
+    def configure_outputs(self, *settings):
+        """kscreen-doctor settings: "output.Virtual-1.disable", "output.Virtual-0.position.0,0"."""
+        self.run("kscreen-doctor", *settings, timeout=30, env=_KSCREEN)
+
+    def key(self, *keys):
+        """Presses keys ("Return", "alt+Return") a moment apart: a release and
+        a press within one millisecond is how X and the program tell a repeat."""
+        steps = ["sleep:150"]
+        for key in keys:
+            names = key.split("+")
+            steps += [f"down:{_EVDEV[name]}" for name in names]
+            steps += [f"up:{_EVDEV[name]}" for name in reversed(names)]
+            steps.append("sleep:30")
+        self.run(self.probe, "keys", *steps)
+
+    def hold(self, key, seconds):
+        self.run(self.probe, "keys", "sleep:150", f"down:{_EVDEV[key]}", f"sleep:{int(seconds * 1000)}",
+                 f"up:{_EVDEV[key]}")
+
+    def idle_after(self, milliseconds, within):
+        """Whether the seat goes idle `milliseconds` after the last input,
+        watched for `within` seconds."""
+        watch = subprocess.Popen(_as_session_user([self.probe, "idle", str(milliseconds)]), env=self.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        try:
+            if watch.stdout.readline().strip() != "ready":
+                raise RuntimeError("the idle watch did not start")
+            ready, _, _ = select.select([watch.stdout], [], [], within)
+            return bool(ready) and watch.stdout.readline().strip() == "idle"
+        finally:
+            _kill(watch)
+
+
+@contextlib.contextmanager
+def kwin(output_count=2, size=(1280, 1024), probe=None, timeout=60):
+    """kwin_wayland headless with `output_count` virtual outputs of `size`,
+    side by side (Virtual-0, Virtual-1...), on a private session bus, as the
+    session's user. The installed binary carries a file capability, which a
+    container refuses with EPERM: a copy without it runs instead. `probe` is
+    tessaran_wayland_probe, allowed KWin's fake input by a desktop entry."""
+    work, runtime = _session_folders("tessaran-kwin-")
+    kwin_copy = os.path.join(work, "kwin_wayland")
+    shutil.copy(shutil.which("kwin_wayland"), kwin_copy)
+    env = _wayland_env(work, runtime, "wayland-kwin")
+    applications = os.path.join(work, ".local", "share", "applications")
+    os.makedirs(applications)
+    if probe:
+        with open(os.path.join(applications, "tessaran-wayland-probe.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=tessaran end-to-end probe\nNoDisplay=true\n"
+                    f"Exec={probe}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+    uid, gid = _session_user()
+    for root, dirs, files in os.walk(work):
+        for name in dirs + files:
+            os.chown(os.path.join(root, name), uid, gid)
+    bus_config = private_bus_config(os.path.join(work, "bus"))
+    bus_file = os.path.join(work, "bus-address")
+    session = KWin(work, "wayland-kwin", env, probe)
+    try:
+        # QPainter compositing: the GL one on llvmpipe would take a core.
+        session.spawn(["dbus-run-session", f"--config-file={bus_config}", "--", "sh", "-c",
+                       'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', bus_file,
+                       kwin_copy, "--virtual", "--width", str(size[0]), "--height", str(size[1]),
+                       "--output-count", str(output_count), "--socket", "wayland-kwin", "--no-lockscreen",
+                       "--no-global-shortcuts", "--no-kactivities"],
+                      "kwin.log", dict(KWIN_COMPOSE="Q", QT_LOGGING_RULES="kwin_scripting=true"))
+        server = session._processes[-1]
+
+        def ready():
+            if server.poll() is not None:
+                with open(os.path.join(work, "kwin.log"), errors="replace") as f:
+                    raise RuntimeError(f"kwin_wayland exited ({server.returncode}): {f.read()[-800:]}")
+            if not os.path.exists(os.path.join(runtime, "wayland-kwin")) or not os.path.exists(bus_file):
+                return False
+            with open(bus_file) as f:
+                address = f.read().strip()
+            if not address:
+                return False
+            session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            try:
+                session.gdbus("/Scripting", "org.freedesktop.DBus.Peer.Ping")
+                return len(session.outputs()) == output_count
+            except (RuntimeError, ValueError, KeyError, subprocess.SubprocessError):
+                return False
+
+        if not wait_for(ready, timeout, 0.2):
+            raise RuntimeError(f"kwin_wayland did not come up with {output_count} outputs in {timeout} s")
         yield session
     finally:
         session.close()

@@ -236,8 +236,152 @@ def on_sway(t, args):
         t.check(app.wait_exit(10) == 0, f"sway: Alt+F4 quits with code 0 ({app.process.returncode})")
 
 
+# --- KWin --------------------------------------------------------------------------
+
+
+class KWinDesk:
+    """The scenario's steps on KWin: geometry and state from KWin itself, idle
+    from its idle notifications, a held key from the record (no pictures)."""
+
+    def __init__(self, t, session, app):
+        self.t = t
+        self.k = session
+        self.app = app
+
+    def wait_window(self, title, want, what):
+        seen = [None]
+
+        def reached():
+            seen[0] = next((w for w in self.k.windows(self.app.pid) if w["title"] == title), None)
+            return want(seen[0])
+
+        ok = e2e.wait_for(reached, SWITCH, 0.2)
+        return self.t.check(ok, f"{what} (seen {seen[0]})"), seen[0]
+
+    def area(self, output):
+        return self.k.outputs()[output][:4]
+
+    def place(self, label, output):
+        ox, oy = self.area(output)[:2]
+        self.k.move(self.app.pid, TITLE, ox + 100, oy + 100)
+        ok, window = self.wait_window(TITLE, lambda w: w and w["rect"][:2] == (ox + 100, oy + 100),
+                                      f"{label}: the window moved to {ox + 100}, {oy + 100} on {output}")
+        if not ok:
+            raise e2e.Fatal(f"{label}: window not placed")
+        return window["rect"]
+
+    def idle_held(self, label, held):
+        """Whether the seat goes idle a second after the last key, as it must not while held."""
+        idles = self.k.idle_after(1000, 3)
+        self.t.check(idles != held, f"{label}: " + ("idle is inhibited" if held else "idle is no longer inhibited"))
+
+    def full_screen(self, label, stage, console):
+        self.k.key("alt+Return")
+        ok, _ = self.wait_window(TITLE, lambda w: w and w["fullscreen"] and w["rect"] == self.area(stage),
+                                 f"{label}: Alt+Enter fills {stage}, {self.area(stage)}")
+        if not ok:
+            raise e2e.Fatal(f"{label}: no full screen")
+        self.wait_window(CONSOLE, lambda w: w and w["fullscreen"] and w["rect"] == self.area(console),
+                         f"{label}: the console fills {console}")
+        self.idle_held(label, True)
+
+    def windowed(self, label, placed, how="Alt+Enter"):
+        self.wait_window(TITLE, lambda w: w and not w["fullscreen"] and w["rect"] == placed,
+                         f"{label}: {how} puts the window back at {placed}")
+        self.wait_window(CONSOLE, lambda w: w is None, f"{label}: the console closes")
+        self.idle_held(label, False)
+
+    def held_enter(self, label):
+        """The draw key held: the record gains one draw, not one per repeat."""
+        t, k, app = self.t, self.k, self.app
+        before = app.draws_recorded()
+        # To the end of the entry drawn last, so the hold's first press draws.
+        if before:
+            k.key("Return", "Return", "Return")
+        k.hold("Return", 1.5)
+        drawn = e2e.wait_for(lambda: app.draws_recorded() > before and app.draws_recorded(), SWITCH, 0.1)
+        # Anything more a repeat drew would have followed within the time of a press.
+        k.key("shift")
+        t.check(app.draws_recorded() == before + 1, f"{label}: a held Enter draws one entry "
+                f"({before} -> {drawn} -> {app.draws_recorded()} in the record)")
+
+    def round_trip(self, label, stage, console):
+        placed = self.place(label, stage)
+        self.full_screen(label, stage, console)
+        self.held_enter(label)
+        self.k.key("alt+Return")
+        self.windowed(label, placed)
+
+    def set_full_screen(self, on):
+        self.k.script(f"""
+for (const c of workspace.clientList())
+    if (c.pid == {self.app.pid} && c.caption == {TITLE!r})
+        c.fullScreen = {str(on).lower()};
+say("done");
+""")
+
+    def dropped_by_compositor(self, label, stage, console):
+        placed = self.place(label, stage)
+        self.full_screen(label, stage, console)
+        self.set_full_screen(False)
+        self.windowed(label, placed, "the compositor leaving full screen")
+        self.full_screen(f"{label}, then Alt+Enter", stage, console)
+        self.k.key("alt+Return")
+        self.windowed(f"{label}, then Alt+Enter", placed)
+        self.set_full_screen(True)
+        self.wait_window(CONSOLE, lambda w: w and w["rect"] == self.area(console),
+                         f"{label}: the compositor going full screen opens the console on {console}")
+        self.idle_held(label, True)
+        self.k.key("alt+Return")
+        self.windowed(f"{label}, compositor's full screen then Alt+Enter", placed)
+
+    def pulled(self, label, stage, laptop):
+        """The projector switched off under the full-screen stage."""
+        placed = self.place(label, stage)
+        self.full_screen(label, stage, laptop)
+        self.k.configure_outputs(f"output.{stage}.disable")
+        self.t.require(e2e.wait_for(lambda: list(self.k.outputs()) == [laptop], SWITCH),
+                       f"{label}: the projector is switched off ({self.k.outputs()})")
+        left = self.area(laptop)
+        self.wait_window(TITLE, lambda w: w and w["fullscreen"] and w["rect"] == left,
+                         f"{label}: the stage fills the screen left, {left}")
+        self.wait_window(CONSOLE, lambda w: w is None, f"{label}: the console closes")
+        self.k.key("alt+Return")
+        lx, ly, lw, lh = left
+
+        def back_on_screen(w):
+            if not w or w["fullscreen"] or w["rect"][2:] != placed[2:]:
+                return False
+            x, y, width, height = w["rect"]
+            return lx <= x and ly <= y and x + width <= lx + lw and y + height <= ly + lh
+        self.wait_window(TITLE, back_on_screen, f"{label}: Alt+Enter puts the window, at its size "
+                         f"{placed[2:]}, on the screen left")
+        self.t.check(self.app.alive, f"{label}: the program is still running")
+
+
+def on_kwin(t, args):
+    probe = os.environ.get("TESSARAN_WAYLAND_PROBE")
+    if not probe:
+        t.fatal("KWin: no tessaran_wayland_probe (built where plasma-wayland-protocols is installed)")
+    # KWin's virtual outputs are all of one size, side by side: the laptop's
+    # screen first, the projector right of it.
+    laptop, projector = "Virtual-0", "Virtual-1"
+    with e2e.kwin(probe=probe) as k:
+        app = k.start(args.binary, cwd=k.data_folder("data", DATA))
+        desk = KWinDesk(t, k, app)
+        desk.wait_window(TITLE, lambda w: w is not None, "KWin: the program shows its window as a native "
+                         "Wayland client (no X display to go to)")
+        desk.round_trip("KWin, projector", projector, laptop)
+        desk.round_trip("KWin, laptop", laptop, projector)
+        desk.dropped_by_compositor("KWin, projector", projector, laptop)
+        desk.pulled("KWin, projector pulled", projector, laptop)
+        k.key("alt+F4")
+        t.check(app.wait_exit(10) == 0, f"KWin: Alt+F4 quits with code 0 ({app.process.returncode})")
+
+
 COMPOSITORS = [
     ("sway", on_sway),
+    ("KWin", on_kwin),
 ]
 
 
