@@ -61,12 +61,6 @@ int ScreenHolding(const QRect& window, const QList<QRect>& screens)
     return best;
 }
 
-QRect FullScreenArea(const QRect& window, const QList<QRect>& screens)
-{
-    const int index = ScreenHolding(window, screens);
-    return index < 0 ? window : screens[index];
-}
-
 QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens)
 {
     long long shown = 0;

@@ -19,10 +19,6 @@
 // the screen nearest to it. -1 when there are no screens.
 int ScreenHolding(const QRect& window, const QList<QRect>& screens);
 
-// The whole screen a full-screen window at `window` should fill; `window`
-// itself when there are no screens.
-QRect FullScreenArea(const QRect& window, const QList<QRect>& screens);
-
 // `window` where it is when at least half of it shows; otherwise moved, at
 // its size, wholly onto the screen holding most of it, or the nearest.
 QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens);
