@@ -8,12 +8,30 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+// Where the window system has put the stage and the console, each time it
+// tells: QT_LOGGING_RULES="tessaran.presentation.debug=true" shows it. A
+// Wayland compositor may offer no other way to see where a window went.
+Q_LOGGING_CATEGORY(lcPresentation, "tessaran.presentation", QtWarningMsg)
+
 namespace {
+
+// "full screen on HDMI-1", "windowed on eDP-1, active" (it has the keys), "closed".
+QString Where(const QWidget* widget)
+{
+    if (widget == nullptr || !widget->isVisible())
+        return QStringLiteral("closed");
+    const QWindow* handle = widget->windowHandle();
+    const QScreen* screen = handle != nullptr ? handle->screen() : widget->screen();
+    return QStringLiteral("%1 on %2%3").arg(widget->isFullScreen() ? QStringLiteral("full screen") : QStringLiteral("windowed"),
+        screen != nullptr ? screen->name() : QStringLiteral("no screen"),
+        widget->isActiveWindow() ? QStringLiteral(", active") : QString());
+}
 
 // Counts a switch of our own for as long as it lives.
 class TOwnSwitch {
@@ -149,9 +167,13 @@ void TPresentationMode::OpenConsole(int screen)
     QScreen* target = ScreenAt(screen);
     if (target == nullptr)
         return;
-    if (console_ == nullptr)
+    if (console_ == nullptr) {
         console_ = makeConsole_();
+        console_->installEventFilter(this);
+    }
     console_->ShowOn(target, way_);
+    connect(console_->windowHandle(), &QWindow::screenChanged, this, &TPresentationMode::Report, Qt::UniqueConnection);
+    Report();
 }
 
 // Later, not now: the key or button that closes it may still be on its way
@@ -162,10 +184,19 @@ void TPresentationMode::CloseConsole()
         return;
     console_->hide();
     console_.release()->deleteLater();
+    Report();
+}
+
+void TPresentationMode::Report() const
+{
+    if (lcPresentation().isDebugEnabled())
+        qCDebug(lcPresentation).noquote() << QStringLiteral("stage: %1; console: %2").arg(Where(&window_), Where(console_.get()));
 }
 
 bool TPresentationMode::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        QMetaObject::invokeMethod(this, &TPresentationMode::Report, Qt::QueuedConnection);
     if (watched == &window_) {
         if (event->type() == QEvent::Show && !shown_)
             WindowShown();
@@ -185,6 +216,7 @@ void TPresentationMode::WindowShown()
     shown_ = true;
     lastScreen_ = handle->screen();
     connect(handle, &QWindow::screenChanged, this, &TPresentationMode::ScreenChanged);
+    Report();
 }
 
 void TPresentationMode::ScreenChanged(QScreen* screen)
@@ -193,6 +225,7 @@ void TPresentationMode::ScreenChanged(QScreen* screen)
     if (!FullScreen() && lastScreen_ != nullptr && lastScreen_ != screen)
         formerScreen_ = lastScreen_;
     lastScreen_ = screen;
+    Report();
 }
 
 void TPresentationMode::WatchScreen(QScreen* screen)

@@ -67,6 +67,7 @@ private:
     void WatchScreen(QScreen* screen);
     void FollowScreensLater();
     void FollowScreens();
+    void Report() const;
     TDesktop Desktop() const;
     TWindowPlace PlaceOf(const QWidget& widget) const;
 

@@ -1558,3 +1558,139 @@ def kwin(output_count=2, size=(1280, 1024), probe=None, timeout=60):
     finally:
         session.close()
         shutil.rmtree(work, ignore_errors=True)
+
+
+# Holds a RemoteDesktop session of mutter's open (it ends with the bus
+# connection that made it) and presses the keys given on its standard input,
+# a line "down CODE", "up CODE" or "sleep MS" each; "ok" after each line.
+_MUTTER_KEYS = r"""
+import sys, time
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+name = "org.gnome.Mutter.RemoteDesktop"
+def call(path, interface, method, args=None, reply="()"):
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply), 0, 10000, None)
+path = call("/org/gnome/Mutter/RemoteDesktop", name, "CreateSession", reply="(o)").unpack()[0]
+call(path, name + ".Session", "Start")
+print("ready", flush=True)
+for line in sys.stdin:
+    what, value = line.split()
+    if what == "sleep":
+        time.sleep(int(value) / 1000)
+    else:
+        call(path, name + ".Session", "NotifyKeyboardKeycode", GLib.Variant("(ub)", (int(value), what == "down")))
+    print("ok", flush=True)
+"""
+
+_EVDEV.update({"super": 125, "Left": 105, "Right": 106})
+
+
+class Mutter(WaylandSession):
+    """mutter run headless as a Wayland compositor: monitors through its
+    display settings (org.gnome.Mutter.DisplayConfig), keys through a
+    RemoteDesktop session. It offers no way to see windows from outside."""
+
+    def __init__(self, work, socket, env):
+        super().__init__(work, socket, env)
+        self._keys = None
+
+    def display_config(self, method, *args):
+        return self.run("gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
+                        "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
+                        f"org.gnome.Mutter.DisplayConfig.{method}", *args)
+
+    def monitors(self):
+        """{connector: (x, y, width, height, primary)} of the monitors in use."""
+        state = self.display_config("GetCurrentState")
+        found = {}
+        for x, y, primary, connectors in re.findall(r"\((-?\d+), (-?\d+), [\d.]+, (?:uint32 )?\d+, (true|false), "
+                                                    r"\[((?:\('[^']*', '[^']*', '[^']*', '[^']*'\)(?:, )?)+)\]", state):
+            connector = re.match(r"\('([^']*)'", connectors).group(1)
+            mode = re.search(r"\(\('" + re.escape(connector) + r"'[^\]]*?\[\('[^']*', (\d+), (\d+),", state)
+            found[connector] = (int(x), int(y), int(mode.group(1)), int(mode.group(2)), primary == "true")
+        return found
+
+    def lay_out(self, layout):
+        """Lays monitors out as the desktop's display panel does: `layout` is
+        [(connector, x, primary)]; a monitor left out is switched off."""
+        state = self.display_config("GetCurrentState")
+        serial = re.match(r"\(uint32 (\d+),", state).group(1)
+        modes = dict(re.findall(r"\(\('([^']+)', '[^']*', '[^']*', '[^']*'\), \[\('([^']+)'", state))
+        logical = [f"({x}, 0, 1.0, uint32 0, {str(primary).lower()}, [('{connector}', '{modes[connector]}', @a{{sv}} {{}})])"
+                   for connector, x, primary in layout]
+        self.display_config("ApplyMonitorsConfig", serial, "1", f"[{', '.join(logical)}]", "{}")
+        want = sorted((connector, x) for connector, x, _ in layout)
+        if not wait_for(lambda: sorted((c, m[0]) for c, m in self.monitors().items()) == want, 20, 0.2):
+            raise RuntimeError(f"mutter's monitors laid out as {want} (seen {self.monitors()})")
+
+    def _press(self, steps):
+        if self._keys is None:
+            self._keys = subprocess.Popen(_as_session_user([sys.executable, "-c", _MUTTER_KEYS]), env=self.env,
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                          start_new_session=True)
+            self._processes.append(self._keys)
+            if self._keys.stdout.readline().strip() != "ready":
+                raise RuntimeError("mutter's RemoteDesktop session did not start")
+            # The first key of a session is lost: a harmless one goes first.
+            steps = ["down 42", "up 42", "sleep 150"] + steps
+        for step in steps:
+            self._keys.stdin.write(step + "\n")
+            self._keys.stdin.flush()
+            if self._keys.stdout.readline().strip() != "ok":
+                raise RuntimeError(f"mutter did not take the key step {step!r}")
+
+    def key(self, *keys):
+        steps = []
+        for key in keys:
+            names = key.split("+")
+            steps += [f"down {_EVDEV[name]}" for name in names]
+            steps += [f"up {_EVDEV[name]}" for name in reversed(names)]
+            steps.append("sleep 30")
+        self._press(steps)
+
+    def hold(self, key, seconds):
+        self._press([f"down {_EVDEV[key]}", f"sleep {int(seconds * 1000)}", f"up {_EVDEV[key]}"])
+
+
+@contextlib.contextmanager
+def mutter_wayland(sizes, services=None, timeout=60):
+    """mutter headless as a Wayland compositor without X, a virtual monitor
+    per size (Meta-0, Meta-1...), on a private session bus that starts only
+    `services` ({bus name: command line, "{work}" standing for the session's
+    folder}), as the session's user."""
+    work, runtime = _session_folders("tessaran-mutter-")
+    env = _wayland_env(work, runtime, "wayland-mutter")
+    services = {name: command.replace("{work}", work) for name, command in (services or {}).items()}
+    bus_config = private_bus_config(os.path.join(work, "bus"), services)
+    bus_file = os.path.join(work, "bus-address")
+    uid, gid = _session_user()
+    for root, dirs, files in os.walk(work):
+        for name in dirs + files:
+            os.chown(os.path.join(root, name), uid, gid)
+    monitors = [arg for w, h in sizes for arg in ("--virtual-monitor", f"{w}x{h}")]
+    session = Mutter(work, "wayland-mutter", env)
+    try:
+        server = session.spawn(["dbus-run-session", f"--config-file={bus_config}", "--", "sh", "-c",
+                                'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', bus_file,
+                                "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-mutter",
+                                *monitors], "mutter.log")
+
+        def ready():
+            if server.poll() is not None:
+                with open(os.path.join(work, "mutter.log"), errors="replace") as f:
+                    raise RuntimeError(f"mutter exited ({server.returncode}): {f.read()[-800:]}")
+            if not os.path.exists(os.path.join(runtime, "wayland-mutter")) or not os.path.exists(bus_file):
+                return False
+            with open(bus_file) as f:
+                session.env["DBUS_SESSION_BUS_ADDRESS"] = f.read().strip()
+            try:
+                return len(session.monitors()) == len(sizes)
+            except (RuntimeError, AttributeError, subprocess.SubprocessError):
+                return False
+
+        if not wait_for(ready, timeout, 0.2):
+            raise RuntimeError(f"mutter did not come up with {len(sizes)} monitors in {timeout} s")
+        yield session
+    finally:
+        session.close()
+        shutil.rmtree(work, ignore_errors=True)

@@ -30,6 +30,8 @@ from test_heldkey import fields_shown
 # One entry has a fifth field, for the console only; more entries follow.
 DATA = "No.030,営業推進部,後藤　舞,特別賞　社長賞,ごとう まい\n" + "".join(
     f"No.{n:03},営業部,社員 {n},{n}等\n" for n in range(31, 40))
+PROJECTOR = (1024, 768)
+LAPTOP = (1280, 1024)
 TITLE = "Tessaran"
 CONSOLE = "Tessaran 司会者画面"
 PENDING = e2e.colour(200, 40, 0)  # the console's fields not seen yet
@@ -379,9 +381,115 @@ def on_kwin(t, args):
         t.check(app.wait_exit(10) == 0, f"KWin: Alt+F4 quits with code 0 ({app.process.returncode})")
 
 
+# --- mutter --------------------------------------------------------------------------
+
+
+class MutterDesk:
+    """The scenario's steps on mutter, which shows its windows to nobody: where
+    the stage and the console are comes from the program's own account of
+    what mutter told it (the outputs each window entered, its full-screen
+    state); idle from the stand-in desktop portal the session bus started."""
+
+    def __init__(self, t, session, app, portal_log):
+        self.t = t
+        self.m = session
+        self.app = app
+        self.portal_log = portal_log
+
+    def report(self, active=False):
+        """The program's last account: "stage: full screen on Meta-0;
+        console: ...", without which window has the keys unless `active`."""
+        lines = [line for line in self.app.log().splitlines() if line.startswith("tessaran.presentation: ")]
+        last = lines[-1].split(": ", 1)[1] if lines else None
+        return last if active or last is None else last.replace(", active", "")
+
+    def wait_report(self, want, what, active=False):
+        ok = e2e.wait_for(lambda: self.report(active) == want, SWITCH, 0.1)
+        return self.t.check(ok, f"{what} ({self.report(True)})")
+
+    def portal_calls(self):
+        if not os.path.exists(self.portal_log):
+            return []
+        with open(self.portal_log, encoding="utf-8") as f:
+            return [line.split(" ")[0] for line in f.read().splitlines() if line != "ready"]
+
+    def full_screen(self, label, stage, console):
+        inhibits = self.portal_calls().count("Inhibit")
+        self.m.key("alt+Return")
+        if not self.wait_report(f"stage: full screen on {stage}; console: full screen on {console}",
+                                f"{label}: Alt+Enter fills {stage}, the console {console}"):
+            raise e2e.Fatal(f"{label}: no full screen")
+        held = e2e.wait_for(lambda: self.portal_calls().count("Inhibit") == inhibits + 1, SWITCH, 0.1)
+        self.t.check(held, f"{label}: idle is inhibited through the desktop portal, which the bus started "
+                     f"({self.portal_calls()})")
+
+    def windowed(self, label, output):
+        self.m.key("alt+Return")
+        self.wait_report(f"stage: windowed on {output}; console: closed", f"{label}: Alt+Enter puts the window "
+                         f"back on {output}, the console closes")
+        given = e2e.wait_for(lambda: self.portal_calls().count("Close") == self.portal_calls().count("Inhibit"),
+                             SWITCH, 0.1)
+        self.t.check(given, f"{label}: the portal's inhibition is given back ({self.portal_calls()})")
+
+    def held_enter(self, label):
+        app = self.app
+        before = app.draws_recorded()
+        if before:
+            self.m.key("Return", "Return", "Return")
+        self.m.hold("Return", 1.5)
+        drawn = e2e.wait_for(lambda: app.draws_recorded() > before and app.draws_recorded(), SWITCH, 0.1)
+        self.m.key("shift")
+        self.t.check(app.draws_recorded() == before + 1, f"{label}: a held Enter draws one entry "
+                     f"({before} -> {drawn} -> {app.draws_recorded()} in the record)")
+
+    def round_trip(self, label, stage, console):
+        self.full_screen(label, stage, console)
+        self.held_enter(label)
+        self.windowed(label, stage)
+
+    def move(self, label, key, output):
+        """Moves the window to the monitor beside, with mutter's own keys."""
+        self.m.key(key)
+        if not self.wait_report(f"stage: windowed on {output}; console: closed", f"{label}: {key} takes the "
+                                f"window to {output}"):
+            raise e2e.Fatal(f"{label}: window not moved")
+
+
+def on_mutter(t, args):
+    standin = os.environ.get("TESSARAN_SCREENSAVER_STANDIN")
+    if not standin:
+        t.fatal("mutter: no stand-in portal (TESSARAN_SCREENSAVER_STANDIN)")
+    projector, laptop = "Meta-0", "Meta-1"
+    services = {"org.freedesktop.portal.Desktop": f"{standin} --portal --log {{work}}/portal.log"}
+    with e2e.mutter_wayland([PROJECTOR, LAPTOP], services) as m:
+        m.lay_out([(projector, 0, False), (laptop, PROJECTOR[0], True)])
+        app = m.start(args.binary, cwd=m.data_folder("data", DATA),
+                      env={"QT_LOGGING_RULES": "tessaran.presentation.debug=true"})
+        desk = MutterDesk(t, m, app, os.path.join(m.work, "portal.log"))
+        # mutter puts a new window on the monitor under the pointer, the projector's.
+        desk.wait_report(f"stage: windowed on {projector}; console: closed",
+                         "mutter: the program shows its window as a native Wayland client")
+        desk.round_trip("mutter, projector", projector, laptop)
+        desk.move("mutter", "super+shift+Right", laptop)
+        desk.round_trip("mutter, laptop", laptop, projector)
+        desk.move("mutter", "super+shift+Left", projector)
+        desk.full_screen("mutter, projector pulled", projector, laptop)
+        m.lay_out([(laptop, 0, True)])
+        desk.wait_report(f"stage: full screen on {laptop}; console: closed",
+                         "mutter, projector pulled: the stage fills the laptop's screen, the console closes")
+        desk.windowed("mutter, projector pulled", laptop)
+        t.check(app.alive, "mutter: the program is still running")
+        # Shown anew there, the window has the keys again once mutter gives them.
+        desk.wait_report(f"stage: windowed on {laptop}, active; console: closed",
+                         "mutter: the window has the keys", active=True)
+        m.key("alt+F4")
+        t.check(app.wait_exit(10) == 0, f"mutter: Alt+F4 quits with code 0 ({app.process.returncode})")
+
+
 COMPOSITORS = [
     ("sway", on_sway),
     ("KWin", on_kwin),
+    ("mutter", on_mutter),
 ]
 
 
