@@ -49,6 +49,16 @@ What there is:
               .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
+  Wayland     sway(outputs), kwin(probe=...), mutter_wayland(sizes, services):
+              a compositor run headless as an unprivileged user ("nobody"
+              when run as root), yielding a WaylandSession: .start(binary,
+              args, cwd, env) -> WaylandProgram (.alive, .log(),
+              .draws_recorded(), .wait_exit()), .data_folder(name, text),
+              .key("alt+Return"), .hold("Return", seconds), .run(...) as the
+              session's user; sway also .windows(), .outputs(), .shot(output),
+              .command(criteria, command); KWin .windows(), .move(), .script(),
+              .outputs(), .configure_outputs(), .idle_after(ms, within);
+              mutter .monitors(), .lay_out(layout); private_bus_config()
   waiting     wait_for(condition, timeout) for anything else
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
@@ -59,7 +69,10 @@ the X libraries are reached through ctypes (libX11, and libXss and libXfixes
 for the screen saver and the pointer). openbox, xfwm4 (with xfconf),
 kwin-x11, mutter (with xwayland), dbus, xrandr/xset/xrdb
 (x11-xserver-utils) and Xorg with the dummy driver (xserver-xorg-core,
-xserver-xorg-video-dummy) only for the helpers that use them.
+xserver-xorg-video-dummy) only for the helpers that use them; sway, wtype
+and grim, kwin-wayland with kscreen-doctor (libkf5screen-bin) and
+tessaran_wayland_probe, mutter and gdbus with python3-gi for the Wayland
+sessions.
 """
 
 import argparse
@@ -191,6 +204,24 @@ def main(run):
     sys.exit(t.finish(keep=os.environ.get("TESSARAN_E2E_KEEP") == "1"))
 
 
+def run_each(t, cases):
+    """Runs `cases`, [(label, function)], each left out unless its label
+    holds TESSARAN_E2E_ONLY. A case that fails or cannot be set up ends
+    alone; the others still run."""
+    only = os.environ.get("TESSARAN_E2E_ONLY", "")
+    for label, case in cases:
+        if only not in label:
+            continue
+        t.note(f"--- {label}")
+        try:
+            case()
+        except Fatal as error:
+            if not getattr(error, "reported", False):
+                t.check(False, f"{label}: {error}")
+        except (RuntimeError, subprocess.SubprocessError) as error:
+            t.check(False, f"{label}: {error}")
+
+
 # --- waiting -----------------------------------------------------------------
 
 
@@ -270,6 +301,35 @@ class Found:
 
     def __repr__(self):
         return f"{self.count} px in {self.box}"
+
+
+def _wait_shot(take, condition, timeout, interval):
+    """Takes pictures with `take()` until `condition(shot)` holds; returns (held, last shot)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = take()
+        if condition(shot):
+            return True, shot
+        if time.monotonic() >= deadline:
+            return False, shot
+        time.sleep(interval)
+
+
+def _settled(take, quiet, timeout, interval):
+    """Takes pictures with `take()` until one stays the same for `quiet` seconds; returns (settled, shot)."""
+    deadline = time.monotonic() + timeout
+    last = take()
+    since = time.monotonic()
+    while True:
+        time.sleep(interval)
+        shot = take()
+        now = time.monotonic()
+        if not shot.same_as(last):
+            last, since = shot, now
+        elif now - since >= quiet:
+            return True, shot
+        if now >= deadline:
+            return False, shot
 
 
 class Shot:
@@ -590,14 +650,7 @@ class Display:
 
     def wait_shot(self, condition, timeout=5.0, box=None, interval=0.05):
         """Takes screenshots until `condition(shot)` holds; returns (held, last shot)."""
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = self.shot(box)
-            if condition(shot):
-                return True, shot
-            if time.monotonic() >= deadline:
-                return False, shot
-            time.sleep(interval)
+        return _wait_shot(lambda: self.shot(box), condition, timeout, interval)
 
     def settled(self, box=None, quiet=0.6, timeout=10.0, interval=0.05):
         """Waits until the picture stays the same for `quiet` seconds; returns (settled, shot).
@@ -605,19 +658,7 @@ class Display:
         A fade changes the picture every 100 or 250 ms, so the default quiet
         time is longer than any step.
         """
-        deadline = time.monotonic() + timeout
-        last = self.shot(box)
-        since = time.monotonic()
-        while True:
-            time.sleep(interval)
-            shot = self.shot(box)
-            now = time.monotonic()
-            if not shot.same_as(last):
-                last, since = shot, now
-            elif now - since >= quiet:
-                return True, shot
-            if now >= deadline:
-                return False, shot
+        return _settled(lambda: self.shot(box), quiet, timeout, interval)
 
     def screen_saver(self):
         """The screen saver's state: "off", "on", "cycle" or "disabled", and idle ms."""
@@ -1132,6 +1173,42 @@ class WaylandSession:
         self._processes.append(process)
         return process
 
+    def serve(self, command, log_name, env=None, bus_config=None):
+        """Starts the compositor; with `bus_config`, under a session bus of
+        its own, whose address the session's clients get once it is known
+        (bus_known)."""
+        if bus_config:
+            self._bus_file = os.path.join(self.work, "bus-address")
+            command = ["dbus-run-session", f"--config-file={bus_config}", "--", "sh", "-c",
+                       'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', self._bus_file, *command]
+        self._server = (self.spawn(command, log_name, env), log_name)
+        return self._server[0]
+
+    def bus_known(self):
+        """Whether the compositor's session bus is up; its clients use it from then on."""
+        if not os.path.exists(self._bus_file):
+            return False
+        with open(self._bus_file) as f:
+            address = f.read().strip()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return bool(address)
+
+    def wait_up(self, up, timeout, what):
+        """Waits until `up()` holds; fails at once if the compositor exits meanwhile."""
+        server, log_name = self._server
+
+        def ready():
+            if server.poll() is not None:
+                with open(os.path.join(self.work, log_name), errors="replace") as f:
+                    raise RuntimeError(f"{what} exited ({server.returncode}): {f.read()[-800:]}")
+            try:
+                return up()
+            except (RuntimeError, ValueError, KeyError, AttributeError, subprocess.SubprocessError):
+                return False
+
+        if not wait_for(ready, timeout, 0.2):
+            raise RuntimeError(f"{what} did not come up in {timeout} s")
+
     def start(self, binary, args=(), cwd=None, env=None):
         """Starts the program with a private state folder. Qt picks the
         platform as on a desktop: with WAYLAND_DISPLAY set and no DISPLAY,
@@ -1149,14 +1226,23 @@ class WaylandSession:
             _kill(process)
 
 
-class WaylandProgram:
-    """The program running on a WaylandSession."""
+@contextlib.contextmanager
+def _running(session):
+    """Ends what the session started, and removes its folder, on leaving the block."""
+    try:
+        yield session
+    finally:
+        session.close()
+        shutil.rmtree(session.work, ignore_errors=True)
+
+
+class WaylandProgram(Program):
+    """The program running on a WaylandSession: a Program whose windows the
+    session's compositor shows (X's window lookups do not apply)."""
 
     def __init__(self, session, process, log_path, home):
+        super().__init__(session, process, log_path)
         self.session = session
-        self.process = process
-        self.pid = process.pid
-        self.log_path = log_path
         self.home = home
 
     def draws_recorded(self):
@@ -1168,23 +1254,6 @@ class WaylandProgram:
                 count += sum(1 for line in f if re.match(r'^"\d+",', line))
         return count
 
-    @property
-    def alive(self):
-        return self.process.poll() is None
-
-    def log(self):
-        with open(self.log_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
-    def wait_exit(self, timeout=5):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def kill(self):
-        _kill(self.process)
-
 
 def _wayland_env(work, runtime, socket):
     """The environment of a session's clients: no X, no session bus of the caller's."""
@@ -1195,6 +1264,14 @@ def _wayland_env(work, runtime, socket):
                XDG_CONFIG_HOME=os.path.join(work, ".config"), XDG_CACHE_HOME=os.path.join(work, ".cache"),
                XDG_DATA_HOME=os.path.join(work, ".local", "share"))
     return env
+
+
+def _give_to_session_user(folder):
+    """Everything below `folder` becomes the session user's."""
+    uid, gid = _session_user()
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            os.chown(os.path.join(root, name), uid, gid)
 
 
 def _session_folders(prefix):
@@ -1284,26 +1361,11 @@ class Sway(WaylandSession):
         return _latest_shot
 
     def wait_shot(self, output, condition, timeout=5.0, interval=0.1):
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = self.shot(output)
-            if condition(shot) or time.monotonic() >= deadline:
-                return condition(shot), shot
-            time.sleep(interval)
+        return _wait_shot(lambda: self.shot(output), condition, timeout, interval)
 
     def settled(self, output, quiet=0.6, timeout=10.0, interval=0.1):
         """Waits until the output's picture stays the same for `quiet` seconds."""
-        deadline = time.monotonic() + timeout
-        last, since = self.shot(output), time.monotonic()
-        while True:
-            time.sleep(interval)
-            shot, now = self.shot(output), time.monotonic()
-            if not shot.same_as(last):
-                last, since = shot, now
-            elif now - since >= quiet:
-                return True, shot
-            if now >= deadline:
-                return False, shot
+        return _settled(lambda: self.shot(output), quiet, timeout, interval)
 
 
 @contextlib.contextmanager
@@ -1322,15 +1384,12 @@ def sway(outputs, timeout=30):
     env = _wayland_env(work, runtime, None)
     del env["WAYLAND_DISPLAY"]  # sway picks a free name; a set one would make it nest
     session = Sway(work, None, env)
-    try:
-        server = session.spawn(["sway", "-c", config], "sway.log", dict(
+    with _running(session):
+        session.serve(["sway", "-c", config], "sway.log", dict(
             WLR_BACKENDS="headless", WLR_HEADLESS_OUTPUTS=str(len(outputs)), WLR_RENDERER="pixman",
             WLR_LIBINPUT_NO_DEVICES="1"))
 
-        def ready():
-            if server.poll() is not None:
-                with open(os.path.join(work, "sway.log"), errors="replace") as f:
-                    raise RuntimeError(f"sway exited ({server.returncode}): {f.read()[-800:]}")
+        def up():
             names = os.listdir(runtime)
             ipc = [name for name in names if name.startswith("sway-ipc.")]
             sockets = [name for name in names if name.startswith("wayland-") and not name.endswith(".lock")]
@@ -1338,17 +1397,10 @@ def sway(outputs, timeout=30):
                 return False
             session.env.update(SWAYSOCK=os.path.join(runtime, ipc[0]), WAYLAND_DISPLAY=sockets[0])
             session.socket = sockets[0]
-            try:
-                return len(session.outputs()) == len(outputs)
-            except (RuntimeError, ValueError):
-                return False
+            return len(session.outputs()) == len(outputs)
 
-        if not wait_for(ready, timeout, 0.1):
-            raise RuntimeError(f"sway did not come up with {len(outputs)} outputs in {timeout} s")
+        session.wait_up(up, timeout, f"sway with {len(outputs)} outputs")
         yield session
-    finally:
-        session.close()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 _BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -1518,46 +1570,24 @@ def kwin(output_count=2, size=(1280, 1024), probe=None, timeout=60):
         with open(os.path.join(applications, "tessaran-wayland-probe.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=tessaran end-to-end probe\nNoDisplay=true\n"
                     f"Exec={probe}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
-    uid, gid = _session_user()
-    for root, dirs, files in os.walk(work):
-        for name in dirs + files:
-            os.chown(os.path.join(root, name), uid, gid)
-    bus_config = private_bus_config(os.path.join(work, "bus"))
-    bus_file = os.path.join(work, "bus-address")
+    _give_to_session_user(work)
     session = KWin(work, "wayland-kwin", env, probe)
-    try:
+    with _running(session):
         # QPainter compositing: the GL one on llvmpipe would take a core.
-        session.spawn(["dbus-run-session", f"--config-file={bus_config}", "--", "sh", "-c",
-                       'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', bus_file,
-                       kwin_copy, "--virtual", "--width", str(size[0]), "--height", str(size[1]),
+        session.serve([kwin_copy, "--virtual", "--width", str(size[0]), "--height", str(size[1]),
                        "--output-count", str(output_count), "--socket", "wayland-kwin", "--no-lockscreen",
                        "--no-global-shortcuts", "--no-kactivities"],
-                      "kwin.log", dict(KWIN_COMPOSE="Q", QT_LOGGING_RULES="kwin_scripting=true"))
-        server = session._processes[-1]
+                      "kwin.log", dict(KWIN_COMPOSE="Q", QT_LOGGING_RULES="kwin_scripting=true"),
+                      private_bus_config(os.path.join(work, "bus")))
 
-        def ready():
-            if server.poll() is not None:
-                with open(os.path.join(work, "kwin.log"), errors="replace") as f:
-                    raise RuntimeError(f"kwin_wayland exited ({server.returncode}): {f.read()[-800:]}")
-            if not os.path.exists(os.path.join(runtime, "wayland-kwin")) or not os.path.exists(bus_file):
+        def up():
+            if not os.path.exists(os.path.join(runtime, "wayland-kwin")) or not session.bus_known():
                 return False
-            with open(bus_file) as f:
-                address = f.read().strip()
-            if not address:
-                return False
-            session.env["DBUS_SESSION_BUS_ADDRESS"] = address
-            try:
-                session.gdbus("/Scripting", "org.freedesktop.DBus.Peer.Ping")
-                return len(session.outputs()) == output_count
-            except (RuntimeError, ValueError, KeyError, subprocess.SubprocessError):
-                return False
+            session.gdbus("/Scripting", "org.freedesktop.DBus.Peer.Ping")
+            return len(session.outputs()) == output_count
 
-        if not wait_for(ready, timeout, 0.2):
-            raise RuntimeError(f"kwin_wayland did not come up with {output_count} outputs in {timeout} s")
+        session.wait_up(up, timeout, f"kwin_wayland with {output_count} outputs")
         yield session
-    finally:
-        session.close()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 # Holds a RemoteDesktop session of mutter's open (it ends with the bus
@@ -1662,35 +1692,17 @@ def mutter_wayland(sizes, services=None, timeout=60):
     env = _wayland_env(work, runtime, "wayland-mutter")
     services = {name: command.replace("{work}", work) for name, command in (services or {}).items()}
     bus_config = private_bus_config(os.path.join(work, "bus"), services)
-    bus_file = os.path.join(work, "bus-address")
-    uid, gid = _session_user()
-    for root, dirs, files in os.walk(work):
-        for name in dirs + files:
-            os.chown(os.path.join(root, name), uid, gid)
+    _give_to_session_user(work)
     monitors = [arg for w, h in sizes for arg in ("--virtual-monitor", f"{w}x{h}")]
     session = Mutter(work, "wayland-mutter", env)
-    try:
-        server = session.spawn(["dbus-run-session", f"--config-file={bus_config}", "--", "sh", "-c",
-                                'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', bus_file,
-                                "mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-mutter",
-                                *monitors], "mutter.log")
+    with _running(session):
+        session.serve(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-mutter",
+                       *monitors], "mutter.log", bus_config=bus_config)
 
-        def ready():
-            if server.poll() is not None:
-                with open(os.path.join(work, "mutter.log"), errors="replace") as f:
-                    raise RuntimeError(f"mutter exited ({server.returncode}): {f.read()[-800:]}")
-            if not os.path.exists(os.path.join(runtime, "wayland-mutter")) or not os.path.exists(bus_file):
+        def up():
+            if not os.path.exists(os.path.join(runtime, "wayland-mutter")) or not session.bus_known():
                 return False
-            with open(bus_file) as f:
-                session.env["DBUS_SESSION_BUS_ADDRESS"] = f.read().strip()
-            try:
-                return len(session.monitors()) == len(sizes)
-            except (RuntimeError, AttributeError, subprocess.SubprocessError):
-                return False
+            return len(session.monitors()) == len(sizes)
 
-        if not wait_for(ready, timeout, 0.2):
-            raise RuntimeError(f"mutter did not come up with {len(sizes)} monitors in {timeout} s")
+        session.wait_up(up, timeout, f"mutter with {len(sizes)} monitors")
         yield session
-    finally:
-        session.close()
-        shutil.rmtree(work, ignore_errors=True)

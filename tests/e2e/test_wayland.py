@@ -15,13 +15,21 @@ switch an output off, the projector switched off under the full-screen stage.
 
 sway: windows, outputs and the idle inhibition from its IPC, keys with
 wtype, pictures with grim. The laptop's output runs at scale 2, where the
-stage must be drawn at the output's full resolution, sharp.
+stage must be drawn at the output's full resolution, sharp. Its headless
+outputs cannot be switched off.
+
+KWin: two outputs of one size, windows through its scripting, keys and idle
+notifications through tessaran_wayland_probe, outputs switched with
+kscreen-doctor; a held key is counted in the record. No pictures.
+
+mutter: shows its windows to no outside tool, so where the stage and the
+console are comes from the program's own account of what mutter told it
+(QT_LOGGING_RULES="tessaran.presentation.debug=true"); keys through a
+RemoteDesktop session, monitors through its display settings, idle through
+a stand-in desktop portal that the session bus starts on the first call.
 """
 
 import os
-import subprocess
-
-
 
 import tessaran_e2e as e2e
 from tessaran_e2e import PURPLE, WHITE
@@ -38,10 +46,6 @@ PENDING = e2e.colour(200, 40, 0)  # the console's fields not seen yet
 BLACK = e2e.colour(0, 0, 0)
 # Generous for a machine whose cores are busy; each wait ends when its condition holds.
 SWITCH = 20
-
-
-def by_title(session, app, title):
-    return next((w for w in session.windows(app.pid) if w["title"] == title), None)
 
 
 def stage_rect(shot, window=None):
@@ -86,24 +90,33 @@ def sharp_at_2x(shot, box):
 # --- sway ------------------------------------------------------------------------
 
 
-class SwayDesk:
-    """The scenario's steps on sway."""
+class Desk:
+    """A compositor's session and the program on it, for the scenario's steps."""
 
     def __init__(self, t, session, app):
         self.t = t
-        self.s = session
+        self.session = session
         self.app = app
 
     def wait_window(self, title, want, what):
-        """Waits until the window (None if it must be gone) matches `want(window)`."""
+        """Waits until the program's window called `title` (None if there is
+        none) matches `want(window)`; checks that it did."""
         seen = [None]
 
         def reached():
-            seen[0] = by_title(self.s, self.app, title)
+            seen[0] = next((w for w in self.session.windows(self.app.pid) if w["title"] == title), None)
             return want(seen[0])
 
         ok = e2e.wait_for(reached, SWITCH, 0.1)
         return self.t.check(ok, f"{what} (seen {seen[0]})"), seen[0]
+
+
+class SwayDesk(Desk):
+    """The scenario's steps on sway."""
+
+    def __init__(self, t, session, app):
+        super().__init__(t, session, app)
+        self.s = session
 
     def place(self, label, output):
         """Floats the window at 100, 100 on the output, as the presenter drags it there."""
@@ -241,24 +254,13 @@ def on_sway(t, args):
 # --- KWin --------------------------------------------------------------------------
 
 
-class KWinDesk:
+class KWinDesk(Desk):
     """The scenario's steps on KWin: geometry and state from KWin itself, idle
     from its idle notifications, a held key from the record (no pictures)."""
 
     def __init__(self, t, session, app):
-        self.t = t
+        super().__init__(t, session, app)
         self.k = session
-        self.app = app
-
-    def wait_window(self, title, want, what):
-        seen = [None]
-
-        def reached():
-            seen[0] = next((w for w in self.k.windows(self.app.pid) if w["title"] == title), None)
-            return want(seen[0])
-
-        ok = e2e.wait_for(reached, SWITCH, 0.2)
-        return self.t.check(ok, f"{what} (seen {seen[0]})"), seen[0]
 
     def area(self, output):
         return self.k.outputs()[output][:4]
@@ -494,17 +496,7 @@ COMPOSITORS = [
 
 
 def run(t, args):
-    only = os.environ.get("TESSARAN_E2E_ONLY", "")
-    for label, case in COMPOSITORS:
-        if only not in label:
-            continue
-        t.note(f"--- {label}")
-        try:
-            case(t, args)
-        except e2e.Fatal:
-            pass  # reported; the other compositors still run
-        except (RuntimeError, subprocess.SubprocessError) as error:
-            t.check(False, f"{label}: {error}")
+    e2e.run_each(t, [(label, lambda case=case: case(t, args)) for label, case in COMPOSITORS])
 
 
 if __name__ == "__main__":
