@@ -21,6 +21,10 @@ Q_LOGGING_CATEGORY(lcPresentation, "tessaran.presentation", QtWarningMsg)
 
 namespace {
 
+// How long a window system may take to answer a switch, in milliseconds;
+// compositors answer in a few, a busy machine takes longer.
+constexpr int AnswerTime = 2000;
+
 // "full screen on HDMI-1", "windowed on eDP-1, active" (it has the keys), "closed".
 QString Where(const QWidget* widget)
 {
@@ -62,6 +66,12 @@ TPresentationMode::TPresentationMode(QWidget& window, QWidget& view, TConsoleFac
     : window_(window), makeConsole_(std::move(makeConsole)), pointerHider_(new TPointerHider(&view))
 {
     window_.installEventFilter(this);
+    answered_.setSingleShot(true);
+    answered_.setInterval(AnswerTime);
+    connect(&answered_, &QTimer::timeout, this, [this] {
+        asked_.reset();
+        Follow();
+    });
     // A projector plugged in or pulled mid-evening.
     for (QScreen* screen : QGuiApplication::screens())
         WatchScreen(screen);
@@ -101,6 +111,7 @@ void TPresentationMode::Enter()
     saved_ = window_.geometry();
     QScreen* screen = ScreenAt(plan.AudienceScreen);
     fullScreenOn_ = screen;
+    Ask(true);
     {
         const TOwnSwitch own(switching_);
         // The window system fills the screen the window is given and, on
@@ -113,6 +124,7 @@ void TPresentationMode::Enter()
 void TPresentationMode::Leave()
 {
     SetOn(false, -1);
+    Ask(false);
     const TOwnSwitch own(switching_);
     const TDesktop desktop = Desktop();
     // A compositor puts the window back where it was, even on a screen that
@@ -132,10 +144,24 @@ void TPresentationMode::Leave()
         window_.setGeometry(KeptOnScreen(saved_, desktop.Screens));
 }
 
-// After the window system changed the state by itself.
+void TPresentationMode::Ask(bool fullScreen)
+{
+    asked_ = fullScreen;
+    answered_.start();
+}
+
+// After the window system changed the state, by itself or answering us.
 void TPresentationMode::Follow()
 {
-    if (switching_ > 0 || FullScreen() == on_)
+    if (switching_ > 0)
+        return;
+    if (asked_) {
+        if (FullScreen() != *asked_)
+            return;
+        asked_.reset();
+        answered_.stop();
+    }
+    if (FullScreen() == on_)
         return;
     way_ = platform::FullScreenWay();
     saved_ = QRect();
@@ -195,16 +221,18 @@ void TPresentationMode::Report() const
 
 bool TPresentationMode::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowStateChange || type == QEvent::ActivationChange)
         QMetaObject::invokeMethod(this, &TPresentationMode::Report, Qt::QueuedConnection);
-    if (watched == &window_) {
-        if (event->type() == QEvent::Show && !shown_)
-            WindowShown();
-        else if (event->type() == QEvent::WindowStateChange && switching_ == 0)
-            // Once the change is through: the window system may still be
-            // telling the rest of it.
-            QMetaObject::invokeMethod(this, &TPresentationMode::Follow, Qt::QueuedConnection);
-    }
+    // The native window hears every state the window system reports, also
+    // one the widget already has (the answer to our own switch); the widget
+    // hears changes only. Followed once the change is through: the window
+    // system may still be telling the rest of it.
+    const bool stage = watched == &window_ || watched == window_.windowHandle();
+    if (stage && type == QEvent::WindowStateChange)
+        QMetaObject::invokeMethod(this, &TPresentationMode::Follow, Qt::QueuedConnection);
+    if (watched == &window_ && type == QEvent::Show && !shown_)
+        WindowShown();
     return QObject::eventFilter(watched, event);
 }
 
@@ -214,6 +242,7 @@ void TPresentationMode::WindowShown()
     if (handle == nullptr)
         return;
     shown_ = true;
+    handle->installEventFilter(this);
     lastScreen_ = handle->screen();
     connect(handle, &QWindow::screenChanged, this, &TPresentationMode::ScreenChanged);
     Report();

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QScreen;
 class QWidget;
@@ -58,6 +60,7 @@ protected:
 private:
     void Enter();
     void Leave();
+    void Ask(bool fullScreen);
     void Follow();
     void SetOn(bool on, int consoleScreen);
     void OpenConsole(int screen);
@@ -80,6 +83,11 @@ private:
     bool on_ = false;
     // Our own switch is under way: the state changes it makes are not news.
     int switching_ = 0;
+    // The state last asked of the window system, until it has reported it or
+    // a while has passed: what it reports meanwhile to the contrary was sent
+    // before it heard us (a compositor's configure crossing our request).
+    std::optional<bool> asked_;
+    QTimer answered_;
     bool shown_ = false;
     // How full screen was switched on, so it is switched off the same way.
     platform::TFullScreenWay way_ = platform::TFullScreenWay::WindowState;

@@ -46,6 +46,28 @@ PENDING = e2e.colour(200, 40, 0)  # the console's fields not seen yet
 BLACK = e2e.colour(0, 0, 0)
 # Generous for a machine whose cores are busy; each wait ends when its condition holds.
 SWITCH = 20
+# The program's account of where its windows went, one line each time.
+REPORTING = {"QT_LOGGING_RULES": "tessaran.presentation.debug=true"}
+
+
+def reports(app):
+    """The program's accounts so far: "stage: full screen on X; console: ..."."""
+    return [line.split(": ", 1)[1] for line in app.log().splitlines() if line.startswith("tessaran.presentation: ")]
+
+
+def check_console_opened(t, label, app, times):
+    """The console opened once per switch to full screen: a compositor
+    telling the window's state in several steps must not close and open it
+    again in between."""
+    opened, was_open = 0, False
+    for report in reports(app):
+        is_open = not report.endswith("console: closed")
+        opened += is_open and not was_open
+        was_open = is_open
+    if not t.check(opened == times, f"{label}: the console opened {times} times, once per switch to full screen "
+                   f"({opened})"):
+        for report in reports(app):
+            t.note(report)
 
 
 def stage_rect(shot, window=None):
@@ -238,13 +260,14 @@ def on_sway(t, args):
     with e2e.sway([(1024, 768, 0, 0, 1), (2560, 2048, 1024, 0, 2)]) as s:
         t.require(s.outputs() == {projector: (0, 0, 1024, 768, 1.0), laptop: (1024, 0, 1280, 1024, 2.0)},
                   f"sway: the projector and the laptop's screen at scale 2 ({s.outputs()})")
-        app = s.start(args.binary, cwd=s.data_folder("data", DATA))
+        app = s.start(args.binary, cwd=s.data_folder("data", DATA), env=REPORTING)
         window = s.window(app, TITLE)
         t.check(window["shell"] == "xdg_shell", f"sway: the program is a native Wayland client ({window['shell']})")
         desk = SwayDesk(t, s, app)
         desk.round_trip("sway, projector", projector, laptop, 1)
         desk.round_trip("sway, laptop at scale 2", laptop, projector, 2)
         desk.dropped_by_compositor("sway, projector", projector, laptop)
+        check_console_opened(t, "sway", app, 5)
         # sway 1.7's headless outputs refuse to be switched off ("Failed to
         # commit output"), so pulling the projector is left to the others.
         s.key("alt+F4")
@@ -371,13 +394,14 @@ def on_kwin(t, args):
     # screen first, the projector right of it.
     laptop, projector = "Virtual-0", "Virtual-1"
     with e2e.kwin(probe=probe) as k:
-        app = k.start(args.binary, cwd=k.data_folder("data", DATA))
+        app = k.start(args.binary, cwd=k.data_folder("data", DATA), env=REPORTING)
         desk = KWinDesk(t, k, app)
         desk.wait_window(TITLE, lambda w: w is not None, "KWin: the program shows its window as a native "
                          "Wayland client (no X display to go to)")
         desk.round_trip("KWin, projector", projector, laptop)
         desk.round_trip("KWin, laptop", laptop, projector)
         desk.dropped_by_compositor("KWin, projector", projector, laptop)
+        check_console_opened(t, "KWin", app, 5)
         desk.pulled("KWin, projector pulled", projector, laptop)
         k.key("alt+F4")
         t.check(app.wait_exit(10) == 0, f"KWin: Alt+F4 quits with code 0 ({app.process.returncode})")
@@ -401,8 +425,8 @@ class MutterDesk:
     def report(self, active=False):
         """The program's last account: "stage: full screen on Meta-0;
         console: ...", without which window has the keys unless `active`."""
-        lines = [line for line in self.app.log().splitlines() if line.startswith("tessaran.presentation: ")]
-        last = lines[-1].split(": ", 1)[1] if lines else None
+        lines = reports(self.app)
+        last = lines[-1] if lines else None
         return last if active or last is None else last.replace(", active", "")
 
     def wait_report(self, want, what, active=False):
@@ -465,8 +489,7 @@ def on_mutter(t, args):
     services = {"org.freedesktop.portal.Desktop": f"{standin} --portal --log {{work}}/portal.log"}
     with e2e.mutter_wayland([PROJECTOR, LAPTOP], services) as m:
         m.lay_out([(projector, 0, False), (laptop, PROJECTOR[0], True)])
-        app = m.start(args.binary, cwd=m.data_folder("data", DATA),
-                      env={"QT_LOGGING_RULES": "tessaran.presentation.debug=true"})
+        app = m.start(args.binary, cwd=m.data_folder("data", DATA), env=REPORTING)
         desk = MutterDesk(t, m, app, os.path.join(m.work, "portal.log"))
         # mutter puts a new window on the monitor under the pointer, the projector's.
         desk.wait_report(f"stage: windowed on {projector}; console: closed",
@@ -481,6 +504,7 @@ def on_mutter(t, args):
                          "mutter, projector pulled: the stage fills the laptop's screen, the console closes")
         desk.windowed("mutter, projector pulled", laptop)
         t.check(app.alive, "mutter: the program is still running")
+        check_console_opened(t, "mutter", app, 3)
         # Shown anew there, the window has the keys again once mutter gives them.
         desk.wait_report(f"stage: windowed on {laptop}, active; console: closed",
                          "mutter: the window has the keys", active=True)
