@@ -358,7 +358,7 @@ void TForm1::mnShowMenuClick()
 void TForm1::mnFullScreenClick()
 {
     presentation_.Toggle();
-    mnFullScreen_->setChecked(presentation_.FullScreen());
+    mnFullScreen_->setChecked(presentation_.Presenting());
     activateWindow();
     view_->setFocus();
 }

@@ -95,9 +95,11 @@ bool TPresentationMode::HidesPointer() const
     return pointerHider_->Enabled();
 }
 
+// While the window system has yet to answer a switch, what it will answer is
+// what was asked; what it says meanwhile may be from before.
 void TPresentationMode::Toggle()
 {
-    if (FullScreen())
+    if (asked_.value_or(FullScreen()))
         Leave();
     else
         Enter();

@@ -42,6 +42,8 @@ public:
 
     // Whether the window is full screen, as the window system has it now.
     bool FullScreen() const;
+    // Whether the console, the idle hold and the pointer are in presentation mode.
+    bool Presenting() const { return on_; }
     // Full screen on or off, from the state the window has.
     void Toggle();
 
