@@ -21,9 +21,11 @@ Q_LOGGING_CATEGORY(lcPresentation, "tessaran.presentation", QtWarningMsg)
 
 namespace {
 
-// How long a window system may take to answer a switch, in milliseconds;
-// compositors answer in a few, a busy machine takes longer.
-constexpr int AnswerTime = 2000;
+// How long after a switch of ours the window system's reports to the contrary
+// are taken for ones sent before it heard us, in milliseconds. KWin was seen
+// to send such a report 5 ms after our request and again after its answer,
+// when it moved the keyboard to the stage; a busy machine takes longer.
+constexpr int SettleTime = 2000;
 
 // "full screen on HDMI-1", "windowed on eDP-1, active" (it has the keys), "closed".
 QString Where(const QWidget* widget)
@@ -66,9 +68,9 @@ TPresentationMode::TPresentationMode(QWidget& window, QWidget& view, TConsoleFac
     : window_(window), makeConsole_(std::move(makeConsole)), pointerHider_(new TPointerHider(&view))
 {
     window_.installEventFilter(this);
-    answered_.setSingleShot(true);
-    answered_.setInterval(AnswerTime);
-    connect(&answered_, &QTimer::timeout, this, [this] {
+    settled_.setSingleShot(true);
+    settled_.setInterval(SettleTime);
+    connect(&settled_, &QTimer::timeout, this, [this] {
         asked_.reset();
         Follow();
     });
@@ -149,20 +151,15 @@ void TPresentationMode::Leave()
 void TPresentationMode::Ask(bool fullScreen)
 {
     asked_ = fullScreen;
-    answered_.start();
+    settled_.start();
 }
 
-// After the window system changed the state, by itself or answering us.
+// After the window system changed the state, by itself or answering us; once
+// our own switch has settled, whatever the window has then.
 void TPresentationMode::Follow()
 {
-    if (switching_ > 0)
+    if (switching_ > 0 || (asked_ && FullScreen() != *asked_))
         return;
-    if (asked_) {
-        if (FullScreen() != *asked_)
-            return;
-        asked_.reset();
-        answered_.stop();
-    }
     if (FullScreen() == on_)
         return;
     way_ = platform::FullScreenWay();

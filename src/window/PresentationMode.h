@@ -44,6 +44,9 @@ public:
     bool FullScreen() const;
     // Whether the console, the idle hold and the pointer are in presentation mode.
     bool Presenting() const { return on_; }
+    // Whether a switch of ours is recent enough that reports to the contrary
+    // are taken as crossing it.
+    bool Settling() const { return asked_.has_value(); }
     // Full screen on or off, from the state the window has.
     void Toggle();
 
@@ -85,11 +88,11 @@ private:
     bool on_ = false;
     // Our own switch is under way: the state changes it makes are not news.
     int switching_ = 0;
-    // The state last asked of the window system, until it has reported it or
-    // a while has passed: what it reports meanwhile to the contrary was sent
-    // before it heard us (a compositor's configure crossing our request).
+    // The state last asked of the window system, for a while after the
+    // switch: what it reports meanwhile to the contrary crossed our request
+    // (a compositor's configure made from its state before it heard us).
     std::optional<bool> asked_;
-    QTimer answered_;
+    QTimer settled_;
     bool shown_ = false;
     // How full screen was switched on, so it is switched off the same way.
     platform::TFullScreenWay way_ = platform::TFullScreenWay::WindowState;

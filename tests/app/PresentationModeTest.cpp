@@ -10,6 +10,7 @@
 #include "TempDir.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -120,6 +121,7 @@ TEST_F(PresentationModeTest, WindowSystemLeavingFullScreenTakesEverythingWithIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.screen() == Projector(); }));
     ASSERT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
     ExpectPresenting(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Presentation().Settling(); }));
 
     QWindowSystemInterface::handleWindowStateChanged(form.windowHandle(), Qt::WindowNoState);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Console() == nullptr; }));
@@ -131,9 +133,40 @@ TEST_F(PresentationModeTest, WindowSystemLeavingFullScreenTakesEverythingWithIt)
 
     ASSERT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
     ExpectPresenting(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Presentation().Settling(); }));
     QWindowSystemInterface::handleWindowStateChanged(form.windowHandle(), Qt::WindowFullScreen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Console() != nullptr; }));
     ExpectPresenting(true);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// A compositor's report made before it heard our switch, arriving after it
+// (KWin sends the old state on moving the keyboard, even after its answer):
+// nothing closes and opens again; once the switch has settled, the state the
+// window has then is what counts.
+TEST_F(PresentationModeTest, ReportsCrossingOurOwnSwitchAreNotFollowed)
+{
+    ASSERT_TRUE(TwoScreens());
+    form.move(1400, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.screen() == Projector(); }));
+    ASSERT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    const console::TConsoleWindow* console = form.Console();
+    ASSERT_NE(console, nullptr);
+
+    for (const Qt::WindowState reported : {Qt::WindowNoState, Qt::WindowFullScreen, Qt::WindowNoState}) {
+        QWindowSystemInterface::handleWindowStateChanged(form.windowHandle(), reported);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Console(), console);
+        EXPECT_TRUE(form.Presentation().Presenting());
+        EXPECT_TRUE(Checked());
+    }
+    // Alt+Enter meanwhile goes by what was asked: out of full screen.
+    EXPECT_TRUE(form.Presentation().Settling());
+
+    // The last word was "windowed": once settled, that is followed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Console() == nullptr; }));
+    ExpectPresenting(false);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
