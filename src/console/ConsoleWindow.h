@@ -62,8 +62,9 @@ public:
         const presentation::TAudienceView& stage, const TLoadClock& clock, TConsoleActions actions);
     ~TConsoleWindow() override;
 
-    // Fills `screen`, the way the window system full-screens windows. Never
-    // takes the keyboard from the window that has it.
+    // Fills `screen`, the way the window system full-screens windows. Asks
+    // not to take the keyboard from the window that has it (KWin gives it
+    // anyway; keys pressed here go to the stage's dispatch all the same).
     void ShowOn(QScreen* screen, platform::TFullScreenWay way);
 
     // What is shown now, for the tests.

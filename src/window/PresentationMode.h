@@ -47,7 +47,8 @@ public:
     // Whether a switch of ours is recent enough that reports to the contrary
     // are taken as crossing it.
     bool Settling() const { return asked_.has_value(); }
-    // Full screen on or off, from the state the window has.
+    // Full screen on or off, from the state the window has, or, while a
+    // switch of ours is settling, from the one asked.
     void Toggle();
 
     // The presenter's console beside a full-screen stage; null when none is open.
@@ -97,7 +98,7 @@ private:
     // How full screen was switched on, so it is switched off the same way.
     platform::TFullScreenWay way_ = platform::TFullScreenWay::WindowState;
     QRect saved_; // the window's client rectangle while full screen is on
-    // The screen full screen was switched on on; null once it has gone.
+    // The screen the stage went full screen on; null once it has gone.
     QPointer<QScreen> fullScreenOn_;
     // The screen the window is on, and the one it was on before that: where
     // the presenter was working before taking the window to the projector.
