@@ -8,6 +8,7 @@
 #include "draw/Verify.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
+#include "platform/StartUp.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
 
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
     if (commandLine.Verify)
         return VerifyRecord(commandLine.FileName);
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = platform::StartApplication(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());
     WatchKeyRepeats();
     // What escapes start-up or the event loop is reported as any handler's
@@ -65,7 +66,7 @@ int main(int argc, char* argv[])
             options.StartFile = commandLine.FileName;
         TForm1 form(std::move(options));
         form.show();
-        app.exec();
+        app->exec();
     });
     return 0;
 }
