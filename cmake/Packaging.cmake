@@ -30,8 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tessaran/tessaran)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The stage is set in a Mincho face; without it Qt falls back to whatever font
-# it finds, which may lack the Japanese glyphs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-mincho)
+# it finds, which may lack the Japanese glyphs. Qt's Wayland support is a
+# plugin that nothing else pulls in: without it a Wayland desktop runs the
+# program through Xwayland, or, with no Xwayland, not at all.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

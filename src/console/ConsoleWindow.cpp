@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace console {
 
@@ -178,25 +177,12 @@ void TConsoleWindow::SetSizes(int screenHeight)
     }
 }
 
-void TConsoleWindow::ShowOn(QScreen* screen, bool byWindowState)
+void TConsoleWindow::ShowOn(QScreen* screen, platform::TFullScreenWay way)
 {
     if (screen == nullptr)
         return;
     SetSizes(screen->geometry().height());
-    // Out of full screen first: a move would be refused, or drop the state, while in it.
-    if (isVisible())
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-    // On the screen before it is shown, so a window manager full-screens it there.
-    setGeometry(screen->geometry());
-    winId();
-    windowHandle()->setScreen(screen);
-    // Moving drops the full-screen state, so it is set last.
-    setWindowState(windowState() | Qt::WindowFullScreen);
-    if (!byWindowState) {
-        // Nobody acts on the state: no frame, and the window is the screen.
-        setGeometry(screen->geometry());
-        setWindowState(windowState() | Qt::WindowFullScreen);
-    }
+    platform::ShowFullScreenOn(*this, screen, way);
     show();
 }
 

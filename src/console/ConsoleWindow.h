@@ -4,6 +4,7 @@
 
 #include "console/ConsoleContents.h"
 #include "draw/DrawSession.h"
+#include "platform/WindowManager.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -61,10 +62,10 @@ public:
         const presentation::TAudienceView& view, const TLoadClock& clock, TConsoleActions actions);
     ~TConsoleWindow() override;
 
-    // Fills `screen`: by the window system's full-screen state, or, with no
-    // window manager to act on it, by the window's own geometry. Never takes
-    // the keyboard from the window that has it.
-    void ShowOn(QScreen* screen, bool byWindowState);
+    // Fills `screen`, the way the window system full-screens windows. Asks
+    // not to take the keyboard from the window that has it (KWin gives it
+    // anyway; keys pressed here go to the stage's dispatch all the same).
+    void ShowOn(QScreen* screen, platform::TFullScreenWay way);
 
     // What is shown now, for the tests.
     const TConsoleContents& Contents() const { return contents_; }

@@ -3,12 +3,18 @@
 
 #include "ScreenSaver.h"
 
+#include "XDisplay.h"
+
+#include "Wayland.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QVariantMap>
 
 #include <iterator>
@@ -32,17 +38,11 @@ const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 constexpr quint32 PortalIdle = 8; // beside 1 logout, 2 user switch, 4 suspend
 
-Display* XDisplay()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->display() : nullptr;
-}
-
 QDBusMessage InhibitCall(int pathIndex, const QString& reason)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Paths[pathIndex], Interface, QStringLiteral("Inhibit"));
+    // A screen saver that is not running need not be started for us.
+    call.setAutoStartService(false);
     call << QGuiApplication::applicationDisplayName() << reason;
     return call;
 }
@@ -51,6 +51,9 @@ QDBusMessage PortalInhibitCall(const QString& reason)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
                                                        QStringLiteral("Inhibit"));
+    // Desktop portals are meant to be started by the bus when first called;
+    // GNOME offers no other public way to hold off idle.
+    call.setAutoStartService(true);
     // No parent window to name: the portal takes an empty one.
     call << QString() << PortalIdle << QVariantMap{{QStringLiteral("reason"), reason}};
     return call;
@@ -80,6 +83,7 @@ TScreenSaverInhibitor::~TScreenSaverInhibitor()
 {
     inhibited_ = false;
     SuspendX(false);
+    wayland_.reset();
     if (haveCookie_) {
         haveCookie_ = false;
         UnInhibit(cookie_, cookiePath_, true);
@@ -92,9 +96,14 @@ TScreenSaverInhibitor::~TScreenSaverInhibitor()
         if (watcher->property("answered").toBool())
             continue;
         if (watcher->property("portal").toBool()) {
+            // A portal still being started may take long; waiting for it no
+            // longer than for the screen saver is enough, since the portal
+            // gives up the requests of a program that has gone.
+            const QDeadlineTimer deadline(BusTimeout);
+            while (!watcher->isFinished() && !deadline.hasExpired())
+                QThread::msleep(10);
             QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-            reply.waitForFinished();
-            if (reply.isValid())
+            if (reply.isFinished() && reply.isValid())
                 ClosePortalRequest(reply.value().path(), true);
         } else {
             QDBusPendingReply<quint32> reply = *watcher;
@@ -105,17 +114,18 @@ TScreenSaverInhibitor::~TScreenSaverInhibitor()
     }
 }
 
-void TScreenSaverInhibitor::Inhibit(const QString& reason)
+void TScreenSaverInhibitor::Inhibit(const QString& reason, QWindow* window)
 {
     if (inhibited_)
         return;
     inhibited_ = true;
     SuspendX(true);
+    wayland_ = TWaylandIdleInhibitor::Create(window);
     if (QDBusConnection::sessionBus().isConnected()) {
-        pending_ = Call(InhibitCall(0, reason), &TScreenSaverInhibitor::OnInhibitReply);
+        pending_ = Call(InhibitCall(0, reason), BusTimeout, &TScreenSaverInhibitor::OnInhibitReply);
         pending_->setProperty("pathIndex", 0);
         pending_->setProperty("reason", reason);
-        portalPending_ = Call(PortalInhibitCall(reason), &TScreenSaverInhibitor::OnPortalReply);
+        portalPending_ = Call(PortalInhibitCall(reason), PortalTimeout, &TScreenSaverInhibitor::OnPortalReply);
         portalPending_->setProperty("portal", true);
     }
 }
@@ -126,6 +136,7 @@ void TScreenSaverInhibitor::Release()
         return;
     inhibited_ = false;
     SuspendX(false);
+    wayland_.reset();
     // An Inhibit still on its way is given back when its reply comes.
     pending_ = nullptr;
     portalPending_ = nullptr;
@@ -175,7 +186,7 @@ void TScreenSaverInhibitor::OnInhibitReply(QDBusPendingCallWatcher* watcher)
                               error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
         if (wanted && noObject && pathIndex + 1 < static_cast<int>(std::size(Paths))) {
             const QString reason = watcher->property("reason").toString();
-            pending_ = Call(InhibitCall(pathIndex + 1, reason), &TScreenSaverInhibitor::OnInhibitReply);
+            pending_ = Call(InhibitCall(pathIndex + 1, reason), BusTimeout, &TScreenSaverInhibitor::OnInhibitReply);
             pending_->setProperty("pathIndex", pathIndex + 1);
             pending_->setProperty("reason", reason);
         }
@@ -208,12 +219,9 @@ void TScreenSaverInhibitor::OnPortalReply(QDBusPendingCallWatcher* watcher)
         ClosePortalRequest(reply.value().path(), false); // released while the call was on its way
 }
 
-QDBusPendingCallWatcher* TScreenSaverInhibitor::Call(const QDBusMessage& call, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*))
+QDBusPendingCallWatcher* TScreenSaverInhibitor::Call(const QDBusMessage& call, int timeout, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*))
 {
-    QDBusMessage message = call;
-    // No activation: a service that is not running need not be started for us.
-    message.setAutoStartService(false);
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, BusTimeout), this);
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, timeout), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, onReply);
     return watcher;
 }

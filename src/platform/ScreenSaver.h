@@ -4,20 +4,28 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
+class QWindow;
 
 namespace platform {
 
+class TWaylandIdleInhibitor;
+
 // Keeps the display from blanking or locking while held: the X server's
-// screen saver (and with it DPMS) is suspended, and the desktop's idle
+// screen saver (and with it DPMS) is suspended, a Wayland compositor's idle
+// inhibition is taken on the window's surface, and the desktop's idle
 // inhibition is taken over D-Bus where the session offers it, from the
 // screen saver service and from the desktop portal (which GNOME, KDE and
-// others implement for every application). Whatever is missing (no X server,
-// no extension, no bus, no service) is skipped without a word. Never blocks
-// the window waiting for the bus.
+// others implement for every application, started on demand by the bus).
+// Whatever is missing (no X server, no extension, no protocol, no bus, no
+// service) is skipped without a word. Never blocks the window waiting for
+// the bus.
 class TScreenSaverInhibitor : public QObject {
     Q_OBJECT
 
@@ -27,26 +35,28 @@ public:
     ~TScreenSaverInhibitor() override;
 
     // Both are idempotent: a second Inhibit or Release does nothing.
-    void Inhibit(const QString& reason);
+    // `window` is the one the audience watches: a Wayland compositor holds
+    // off idle only while that window shows.
+    void Inhibit(const QString& reason, QWindow* window = nullptr);
     void Release();
-    void SetInhibited(bool inhibited, const QString& reason)
-    {
-        if (inhibited)
-            Inhibit(reason);
-        else
-            Release();
-    }
 
     bool Inhibited() const { return inhibited_; }
     // Whether the X server's saver is suspended by us right now.
     bool XSuspended() const { return xSuspended_; }
+    // Whether a Wayland compositor holds off idle for us right now.
+    bool WaylandHeld() const { return wayland_ != nullptr; }
+    // Whether the desktop portal has answered and holds off idle for us.
+    bool PortalHeld() const { return !portalRequest_.isEmpty(); }
 
     // How long a call to the session bus may take before it counts as failed.
     static constexpr int BusTimeout = 3000;
+    // The portal may first have to be started by the bus, and the call
+    // waits for nobody, so it gets longer.
+    static constexpr int PortalTimeout = 25000;
 
 private:
     void SuspendX(bool suspend);
-    QDBusPendingCallWatcher* Call(const QDBusMessage& call, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*));
+    QDBusPendingCallWatcher* Call(const QDBusMessage& call, int timeout, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*));
     void OnInhibitReply(QDBusPendingCallWatcher* watcher);
     void OnPortalReply(QDBusPendingCallWatcher* watcher);
     void UnInhibit(quint32 cookie, int pathIndex, bool wait);
@@ -54,6 +64,7 @@ private:
 
     bool inhibited_ = false;
     bool xSuspended_ = false;
+    std::unique_ptr<TWaylandIdleInhibitor> wayland_;
     // The Inhibit calls whose answers we still want; null once released.
     QDBusPendingCallWatcher* pending_ = nullptr;
     QDBusPendingCallWatcher* portalPending_ = nullptr;

@@ -2,7 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowManager.h"
 
+#include "Wayland.h"
+#include "XDisplay.h"
+
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -110,13 +116,42 @@ TFullScreenWay ChooseFullScreenWay(const TRootHints& root)
 
 TFullScreenWay FullScreenWay()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return TFullScreenWay::WindowState;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 != nullptr ? x11->display() : nullptr;
+    Display* display = XDisplay();
     if (display == nullptr)
-        return TFullScreenWay::Geometry;
+        return TFullScreenWay::WindowState;
     return ChooseFullScreenWay(ReadRootHints(display));
+}
+
+bool WindowPositionsKnown()
+{
+    return WaylandDisplay() == nullptr;
+}
+
+void ShowFullScreenOn(QWidget& window, QScreen* screen, TFullScreenWay way)
+{
+    if (screen == nullptr)
+        return;
+    // A window going full screen where it is stays there: the window system
+    // puts it back at its place afterwards. Any other is put on the screen
+    // first, so a window manager fills that one; nobody acting on the state,
+    // the window fills the screen by its own geometry.
+    const bool shown = window.isVisible();
+    const bool moved = !shown || window.isFullScreen() || way == TFullScreenWay::Geometry;
+    // Out of full screen first: a move would be refused, or drop the state, while in it.
+    if (shown && window.isFullScreen())
+        window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+    if (moved)
+        window.setGeometry(screen->geometry());
+    window.winId();
+    window.windowHandle()->setScreen(screen);
+    // Moving drops the full-screen state, so it is set last; with nobody
+    // acting on it, it is still what Qt and the pointer hider go by.
+    window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+    // Setting the state may have sized the window anew; nobody else will.
+    if (way == TFullScreenWay::Geometry) {
+        window.setGeometry(screen->geometry());
+        window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+    }
 }
 
 } // namespace platform

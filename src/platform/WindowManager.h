@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class QScreen;
+class QWidget;
+
 namespace platform {
 
 // How a window goes full screen on this display.
@@ -38,5 +41,16 @@ TFullScreenWay ChooseFullScreenWay(const TRootHints& root);
 // state. Asked at each switch: a window manager may be started or replaced
 // while the program runs.
 TFullScreenWay FullScreenWay();
+
+// Whether a window learns where it is on the desktop. A Wayland client does
+// not: the compositor places it, Qt makes its position up, and only the
+// screen it is on is known (the compositor says which it entered).
+bool WindowPositionsKnown();
+
+// Puts a top-level window full screen on `screen`, the way given. Any window
+// is put on the screen before its state is set, since moving drops the
+// state; by its own geometry as well where nobody acts on the state, and
+// where it is not shown yet, so that a window manager fills that screen.
+void ShowFullScreenOn(QWidget& window, QScreen* screen, TFullScreenWay way);
 
 } // namespace platform

@@ -3,8 +3,6 @@
 
 #include "MainForm.h"
 
-#include "PointerHider.h"
-#include "ScreenPlacement.h"
 #include "platform/ErrorHandler.h"
 #include "presentation/AudienceView.h"
 
@@ -25,9 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 namespace {
 
@@ -59,15 +55,6 @@ void HookCompleters(const QWidget* dialog)
     }
 }
 
-// Primary first.
-QList<QRect> ScreenAreas()
-{
-    QList<QRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens())
-        areas << screen->geometry();
-    return areas;
-}
-
 } // namespace
 
 std::optional<QString> DroppedFile(const QMimeData* data)
@@ -94,7 +81,8 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
       dispatch_([this] { return menuAttached_; }, [this](TCommand command) { RunCommand(command); }),
       view_(new presentation::TAudienceView(this)),
       startFile_(std::move(options.StartFile)),
-      resumeRecord_(std::move(options.ResumeRecord))
+      resumeRecord_(std::move(options.ResumeRecord)),
+      presentation_(*this, *view_, [this] { return MakeConsole(); })
 {
     setWindowTitle(QStringLiteral("Tessaran"));
     setAcceptDrops(true);
@@ -110,17 +98,8 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     connect(view_, &presentation::TAudienceView::Resized, this, [this](const QSize& size) {
         platform::RunHandler([this, &size] { draw_.Sequence().Resize(size); });
     });
-    pointerHider_ = new TPointerHider(view_);
-
-    // A projector plugged in or pulled mid-evening: keep the window on a screen.
-    for (QScreen* screen : QGuiApplication::screens())
-        WatchScreen(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
-        WatchScreen(screen);
-        FollowScreensLater();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &TForm1::FollowScreensLater);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::FollowScreensLater);
+    // Also when the window system switches by itself.
+    connect(&presentation_, &TPresentationMode::Changed, mnFullScreen_, &QAction::setChecked);
 
     // The backdrop is ready before the first show, at the size the client
     // area will then have; the view hands down any other size it gets.
@@ -208,21 +187,12 @@ bool TForm1::MenuAttached() const
     return menuAttached_;
 }
 
-bool TForm1::FullScreen() const
-{
-    return fullScreen_;
-}
-
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
-    if (QWindow* window = windowHandle()) {
-        lastScreen_ = window->screen();
-        connect(window, &QWindow::screenChanged, this, &TForm1::ScreenChanged);
-    }
     platform::RunHandler([this] { FormShow(); });
     view_->setFocus();
 }
@@ -232,7 +202,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (frameFitted_ || !shown_ || fullScreen_)
+    if (frameFitted_ || !shown_ || FullScreen())
         return;
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() <= 0 && frame.height() <= 0)
@@ -410,144 +380,21 @@ void TForm1::mnShowMenuClick()
 
 void TForm1::mnFullScreenClick()
 {
-    fullScreen_ = !fullScreen_;
-    mnFullScreen_->setChecked(fullScreen_);
-    // Before the window changes, so an error there leaves both in step.
-    screenSaver_.SetInhibited(fullScreen_, tr("抽選を全画面で表示中"));
-    if (fullScreen_) {
-        saved_ = geometry();
-        fullScreenWay_ = platform::FullScreenWay();
-        // The screen holding most of the window, which may be a projector
-        // beside the laptop.
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        const int index = ScreenHolding(frameGeometry(), ScreenAreas());
-        QScreen* screen = index >= 0 ? screens[index] : this->screen();
-        if (fullScreenWay_ == platform::TFullScreenWay::WindowState) {
-            // The window system fills the screen the window is given and, on
-            // the way back, puts it where it was; the native window stays.
-            if (windowHandle() != nullptr && screen != nullptr)
-                windowHandle()->setScreen(screen);
-            setWindowState(windowState() | Qt::WindowFullScreen);
-        } else if (screen != nullptr) {
-            FillScreen(screen->geometry());
-        }
-        pointerHider_->SetEnabled(true);
-        OpenConsole(screen);
-    } else {
-        CloseConsole();
-        pointerHider_->SetEnabled(false);
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        // Nobody else keeps the old place on bare X. Its screen may have gone meanwhile.
-        if (fullScreenWay_ == platform::TFullScreenWay::Geometry)
-            setGeometry(KeptOnScreen(saved_, ScreenAreas()));
-    }
+    presentation_.Toggle();
+    mnFullScreen_->setChecked(presentation_.Presenting());
     activateWindow();
     view_->setFocus();
 }
 
-// Only where no window manager acts on the full-screen state: there is no
-// frame either, so the window's own rectangle is the screen's.
-void TForm1::FillScreen(const QRect& area)
+// Opened with full screen; its keys and buttons run through this window's dispatch.
+std::unique_ptr<console::TConsoleWindow> TForm1::MakeConsole()
 {
-    move(area.topLeft());
-    resize(area.size());
-    // Moving the window drops the state, so it is set last: it is what
-    // Qt and the pointer hider go by.
-    setWindowState(windowState() | Qt::WindowFullScreen);
-}
-
-void TForm1::WatchScreen(QScreen* screen)
-{
-    connect(screen, &QScreen::geometryChanged, this, &TForm1::FollowScreensLater);
-}
-
-// Qt is still rearranging its screens when it reports one gone; look once it is done.
-void TForm1::FollowScreensLater()
-{
-    QTimer::singleShot(0, this, &TForm1::FollowScreens);
-}
-
-// A full-screen stage whose screen went away or changed fills the screen now
-// holding the window, and the stage follows as on any resize; a window left
-// off every screen comes back onto the nearest one.
-void TForm1::FollowScreens()
-{
-    if (!shown_)
-        return;
-    const QList<QRect> screens = ScreenAreas();
-    if (screens.isEmpty())
-        return;
-    FollowScreensWithConsole();
-    if (fullScreen_) {
-        // A window manager moves its full-screen windows off a screen that went.
-        if (fullScreenWay_ != platform::TFullScreenWay::Geometry)
-            return;
-        const QRect area = FullScreenArea(geometry(), screens);
-        if (area != geometry())
-            FillScreen(area);
-    } else {
-        const QRect frame = frameGeometry();
-        const QRect kept = KeptOnScreen(frame, screens);
-        if (kept != frame)
-            move(kept.topLeft());
-    }
-}
-
-void TForm1::ScreenChanged(QScreen* screen)
-{
-    // A full-screen stage only follows its screen; the presenter's own place is kept.
-    if (!fullScreen_ && lastScreen_ != nullptr && lastScreen_ != screen)
-        formerScreen_ = lastScreen_;
-    lastScreen_ = screen;
-}
-
-// Opened before the stage takes the focus back at the end of the switch, and
-// shown without activating, so the keys stay with the stage.
-void TForm1::OpenConsole(QScreen* stage)
-{
-    if (stage == nullptr)
-        return;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const int index = ConsoleScreen(screens.indexOf(stage), screens.indexOf(formerScreen_.data()), screens.size());
-    if (index < 0)
-        return;
-    if (console_ == nullptr) {
-        console::TConsoleActions actions;
-        actions.Key = [this](const QKeyEvent& event) { return dispatch_.KeyDown(event); };
-        actions.Next = [this] { dispatch_.Run(TCommand::Select); };
-        actions.Void = [this] { dispatch_.Run(TCommand::Void); };
-        actions.Blank = [this] { dispatch_.Run(TCommand::Blank); };
-        console_ = std::make_unique<console::TConsoleWindow>(
-            draw_.Session(), draw_.Sequence(), *view_, loadClock_, std::move(actions));
-    }
-    console_->ShowOn(screens[index], fullScreenWay_ == platform::TFullScreenWay::WindowState);
-}
-
-// Later, not now: the key or button that closes it may still be on its way
-// through the console's own handlers.
-void TForm1::CloseConsole()
-{
-    if (console_ == nullptr)
-        return;
-    console_->hide();
-    console_.release()->deleteLater();
-}
-
-// A projector pulled leaves one screen: the stage fills it and the console
-// goes. With screens to spare, a console pushed onto the stage's screen moves off it.
-void TForm1::FollowScreensWithConsole()
-{
-    if (console_ == nullptr)
-        return;
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (!fullScreen_ || screens.size() < 2) {
-        CloseConsole();
-        return;
-    }
-    const int stage = ScreenHolding(geometry(), ScreenAreas());
-    const int shownOn = ScreenHolding(console_->geometry(), ScreenAreas());
-    if (stage >= 0 && shownOn == stage)
-        OpenConsole(screens[stage]);
+    console::TConsoleActions actions;
+    actions.Key = [this](const QKeyEvent& event) { return dispatch_.KeyDown(event); };
+    actions.Next = [this] { dispatch_.Run(TCommand::Select); };
+    actions.Void = [this] { dispatch_.Run(TCommand::Void); };
+    actions.Blank = [this] { dispatch_.Run(TCommand::Blank); };
+    return std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, std::move(actions));
 }
 
 void TForm1::mnAboutClick()

@@ -4,27 +4,22 @@
 #pragma once
 
 #include "CommandDispatch.h"
+#include "PresentationMode.h"
 #include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
-#include "platform/ScreenSaver.h"
-#include "platform/WindowManager.h"
 #include "presentation/StagedDraw.h"
 #include "record/Record.h"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <string>
 
-class TPointerHider;
 class QAction;
 class QFileDialog;
 class QMenu;
 class QMimeData;
-class QScreen;
 
 namespace presentation {
 class TAudienceView;
@@ -71,14 +66,16 @@ public:
     // Whether the stage is black just now.
     bool Blanked() const;
     bool MenuAttached() const;
-    bool FullScreen() const;
+    bool FullScreen() const { return presentation_.FullScreen(); }
+    // Full screen, the console beside it, the display kept awake.
+    const TPresentationMode& Presentation() const { return presentation_; }
     presentation::TAudienceView* View() const { return view_; }
     QFileDialog* OpenDialog();
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
     QMenu* HelpMenu() const { return mnHelp_; }
     // The presenter's console beside a full-screen stage; null when none is open.
-    console::TConsoleWindow* Console() const { return console_.get(); }
+    console::TConsoleWindow* Console() const { return presentation_.Console(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,24 +109,16 @@ private:
     void CreateOpenDialog();
     void PlaceWindow();
     QSize InitialClientSize() const;
-    void WatchScreen(QScreen* screen);
-    void FollowScreensLater();
-    void FollowScreens();
-    void FillScreen(const QRect& area);
-    void ScreenChanged(QScreen* screen);
-    void OpenConsole(QScreen* stage);
-    void CloseConsole();
-    void FollowScreensWithConsole();
+    std::unique_ptr<console::TConsoleWindow> MakeConsole();
 
     // What the window is made of, in the order it is built; each part needs
     // only those above it:
     //   draw_                  the session, its stage, timer and sequence
     //   dispatch_              runs commands on this window
     //   view_                  shows the stage and hands its size to the sequence
-    //   menus, pointerHider_   made in the constructor's body once view_ exists
-    //   screenSaver_           stands alone; held only while full screen is on
+    //   menus                  made in the constructor's body once view_ exists
     //   loadClock_             observes the session from the start
-    //   console_               opened and closed with full screen; reads all of the above
+    //   presentation_          full screen; its console reads all of the above
     presentation::TStagedDraw draw_;
     TCommandDispatch dispatch_;
     presentation::TAudienceView* view_;
@@ -139,23 +128,12 @@ private:
     QAction* mnShowMenu_ = nullptr;
     QAction* mnFullScreen_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
-    TPointerHider* pointerHider_ = nullptr;
     bool shown_ = false;
     bool frameFitted_ = false;
-    // The check marks follow these; Qt's own toggling of a checked action is overridden.
+    // The check mark follows this; Qt's own toggling of a checked action is overridden.
     bool menuAttached_ = true;
-    bool fullScreen_ = false;
-    // How full screen was switched on, so it is switched off the same way.
-    platform::TFullScreenWay fullScreenWay_ = platform::TFullScreenWay::WindowState;
-    QRect saved_; // the window's client rectangle while full screen is on
-    // Held while full screen is on; given back on the way out, too.
-    platform::TScreenSaverInhibitor screenSaver_;
     const std::optional<QString> startFile_;
     const std::optional<std::string> resumeRecord_;
     console::TLoadClock loadClock_{draw_.Session()};
-    // The screen the window is on, and the one it was on before that: where
-    // the presenter was working before taking the window to the projector.
-    QPointer<QScreen> lastScreen_;
-    QPointer<QScreen> formerScreen_;
-    std::unique_ptr<console::TConsoleWindow> console_;
+    TPresentationMode presentation_;
 };

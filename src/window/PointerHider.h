@@ -21,6 +21,7 @@ public:
     explicit TPointerHider(QWidget* widget, int delay = 2000);
 
     void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -61,12 +61,6 @@ int ScreenHolding(const QRect& window, const QList<QRect>& screens)
     return best;
 }
 
-QRect FullScreenArea(const QRect& window, const QList<QRect>& screens)
-{
-    const int index = ScreenHolding(window, screens);
-    return index < 0 ? window : screens[index];
-}
-
 QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens)
 {
     long long shown = 0;
@@ -90,4 +84,47 @@ int ConsoleScreen(int stage, int former, int screenCount)
     if (former >= 0 && former < screenCount && former != stage)
         return former;
     return stage == 0 ? 1 : 0;
+}
+
+int ScreenOf(const TDesktop& desktop, const TWindowPlace& window)
+{
+    if (desktop.Screens.isEmpty())
+        return -1;
+    if (desktop.PositionsKnown)
+        return ScreenHolding(window.Frame, desktop.Screens);
+    return window.Screen >= 0 && window.Screen < desktop.Screens.size() ? window.Screen : 0;
+}
+
+TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former)
+{
+    TFullScreenPlan plan;
+    plan.AudienceScreen = ScreenOf(desktop, window);
+    if (plan.AudienceScreen >= 0)
+        plan.ConsoleScreen = ConsoleScreen(plan.AudienceScreen, former, static_cast<int>(desktop.Screens.size()));
+    return plan;
+}
+
+TScreensPlan PlanScreensChanged(const TDesktop& desktop, bool fullScreen, const TWindowPlace& window,
+    const std::optional<TWindowPlace>& console, int former)
+{
+    TScreensPlan plan;
+    if (desktop.Screens.isEmpty())
+        return plan;
+    const int stage = ScreenOf(desktop, window);
+    if (console) {
+        if (!fullScreen || desktop.Screens.size() < 2)
+            plan.CloseConsole = true;
+        else if (ScreenOf(desktop, *console) == stage)
+            plan.ConsoleScreen = ConsoleScreen(stage, former, static_cast<int>(desktop.Screens.size()));
+    }
+    if (fullScreen) {
+        // A window manager moves its full-screen windows off a screen that went.
+        if (desktop.Way == platform::TFullScreenWay::Geometry && window.Frame != desktop.Screens[stage])
+            plan.Refill = stage;
+    } else if (desktop.PositionsKnown) {
+        const QRect kept = KeptOnScreen(window.Frame, desktop.Screens);
+        if (kept != window.Frame)
+            plan.MoveTo = kept.topLeft();
+    }
+    return plan;
 }

@@ -3,8 +3,13 @@
 
 #pragma once
 
+#include "platform/WindowManager.h"
+
 #include <QList>
+#include <QPoint>
 #include <QRect>
+
+#include <optional>
 
 // Where the window belongs among the screens of the desktop, all rectangles
 // in the desktop's coordinates (which may be negative left of or above the
@@ -13,10 +18,6 @@
 // Index of the screen holding most of `window`; when the window is on none,
 // the screen nearest to it. -1 when there are no screens.
 int ScreenHolding(const QRect& window, const QList<QRect>& screens);
-
-// The whole screen a full-screen window at `window` should fill; `window`
-// itself when there are no screens.
-QRect FullScreenArea(const QRect& window, const QList<QRect>& screens);
 
 // `window` where it is when at least half of it shows; otherwise moved, at
 // its size, wholly onto the screen holding most of it, or the nearest.
@@ -27,3 +28,51 @@ QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens);
 // the stage's), else the primary, else the first other one; never the
 // stage's. -1 with fewer than two screens.
 int ConsoleScreen(int stage, int former, int screenCount);
+
+// The desktop as presentation mode finds it when it decides.
+struct TDesktop {
+    // Whether windows learn their place on the desktop (not on Wayland: there
+    // a frame's position is made up and only its screen is known).
+    bool PositionsKnown = true;
+    platform::TFullScreenWay Way = platform::TFullScreenWay::WindowState;
+    QList<QRect> Screens; // primary first
+};
+
+// Where a window is, as far as the window system tells: its frame, in the
+// desktop's coordinates where positions are known, and the screen the window
+// system says it is on (-1 when it names none).
+struct TWindowPlace {
+    QRect Frame;
+    int Screen = -1;
+};
+
+// Index of the screen a window is on: the one holding most of it where
+// positions are known, else the one the window system names, else the first.
+// -1 with no screens.
+int ScreenOf(const TDesktop& desktop, const TWindowPlace& window);
+
+// What going full screen does.
+struct TFullScreenPlan {
+    int AudienceScreen = -1; // the screen the stage fills
+    int ConsoleScreen = -1;  // the presenter's console; -1 for none
+};
+
+// Full screen for a window at `window`, the presenter having worked on
+// screen `former` before (-1 if unknown): the stage fills the window's own
+// screen, the console the one `ConsoleScreen` picks.
+TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former);
+
+// What follows a screen coming, going or changing.
+struct TScreensPlan {
+    bool CloseConsole = false;
+    int ConsoleScreen = -1;        // the console moves there, off the stage's screen; -1 to leave it
+    std::optional<int> Refill;     // the stage fills this screen again by its own geometry
+    std::optional<QPoint> MoveTo;  // the window comes back onto a screen: its frame's new top left
+};
+
+// `console` is where the console is, if open. A full-screen stage follows
+// its screen by itself where the window system acts on the state; the
+// console closes with fewer than two screens; a window left off every
+// screen comes back where the program may place windows.
+TScreensPlan PlanScreensChanged(const TDesktop& desktop, bool fullScreen, const TWindowPlace& window,
+    const std::optional<TWindowPlace>& console, int former);

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Language.h"
+#include "platform/StartUp.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
 
@@ -70,7 +71,7 @@ int main(int argc, char* argv[])
         return *commandLine.ExitCode;
     }
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = platform::StartApplication(argc, argv);
     QCoreApplication::setApplicationVersion(ProgramVersion());
     platform::SpeakLanguage(platform::DesktopLanguage());
     WatchKeyRepeats();
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
             options.StartFile = commandLine.FileName;
         TForm1 form(std::move(options));
         form.show();
-        app.exec();
+        app->exec();
     });
     return 0;
 }

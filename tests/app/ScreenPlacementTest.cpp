@@ -22,24 +22,105 @@ struct Case {
 
 } // namespace
 
-TEST(ScreenPlacement, FullScreenFillsTheScreenHoldingTheWindow)
+// Where positions are known (X) the stage fills the screen holding most of
+// the window; where they are not (Wayland: the frame's position is made up,
+// always on the first screen) the one the window system says it is on. The
+// console goes on another.
+TEST(ScreenPlacement, FullScreenFillsTheWindowsScreenAndTheConsoleAnother)
 {
-    const Case cases[] = {
-        {"on the laptop", QRect(192, 107, 654, 565), {Laptop, Right}, Laptop},
-        {"on the projector right of it", QRect(1400, 100, 654, 565), {Laptop, Right}, Right},
-        {"across both, mostly right", QRect(1000, 100, 654, 565), {Laptop, Right}, Right},
-        {"across both, mostly left", QRect(900, 100, 654, 565), {Laptop, Right}, Laptop},
-        {"left of the primary, negative x", QRect(-900, 200, 654, 565), {Laptop, Left}, Left},
-        {"above the primary, negative y", QRect(300, -700, 654, 565), {Laptop, Above}, Above},
-        {"already full screen there", Right, {Laptop, Right}, Right},
-        {"its screen pulled: the one left", Right, {Laptop}, Laptop},
-        {"its screen switched to a smaller mode", Right, {Laptop, QRect(1280, 0, 800, 600)}, QRect(1280, 0, 800, 600)},
-        {"off every screen: the nearest", QRect(-2000, 300, 500, 400), {Laptop, Left}, Left},
-        {"no screens at all", QRect(10, 20, 30, 40), {}, QRect(10, 20, 30, 40)},
+    struct PlanCase {
+        const char* name;
+        bool positionsKnown;
+        QRect frame;
+        int windowScreen; // as the window system names it
+        QList<QRect> screens;
+        int audience;
+        int console;
     };
-    for (const Case& c : cases) {
+    const QRect placed(192, 107, 654, 565); // where a Wayland client thinks it is, wherever it is
+    const PlanCase cases[] = {
+        {"on the laptop", true, placed, 0, {Laptop, Right}, 0, 1},
+        {"on the projector right of it", true, QRect(1400, 100, 654, 565), 1, {Laptop, Right}, 1, 0},
+        {"across both, mostly right", true, QRect(1000, 100, 654, 565), 0, {Laptop, Right}, 1, 0},
+        {"across both, mostly left", true, QRect(900, 100, 654, 565), 1, {Laptop, Right}, 0, 1},
+        {"left of the primary, negative x", true, QRect(-900, 200, 654, 565), 1, {Laptop, Left}, 1, 0},
+        {"above the primary, negative y", true, QRect(300, -700, 654, 565), 1, {Laptop, Above}, 1, 0},
+        {"already full screen there", true, Right, 1, {Laptop, Right}, 1, 0},
+        {"its screen switched to a smaller mode", true, Right, 1, {Laptop, QRect(1280, 0, 800, 600)}, 1, 0},
+        {"off every screen: the nearest", true, QRect(-2000, 300, 500, 400), 0, {Laptop, Left}, 1, 0},
+        {"the frame decides over the screen named", true, placed, 1, {Laptop, Right}, 0, 1},
+        {"one screen: no console", true, placed, 0, {Laptop}, 0, -1},
+        {"no screens at all", true, placed, -1, {}, -1, -1},
+        {"no positions, on the projector", false, placed, 1, {Laptop, Right}, 1, 0},
+        {"no positions, on the laptop", false, placed, 0, {Laptop, Right}, 0, 1},
+        {"no positions, a frame made up on the projector", false, Right, 0, {Laptop, Right}, 0, 1},
+        {"no positions, no screen named", false, placed, -1, {Laptop, Right}, 0, 1},
+        {"no positions, a screen gone meanwhile", false, placed, 2, {Laptop, Right}, 0, 1},
+        {"no positions, one screen", false, placed, 0, {Laptop}, 0, -1},
+        {"no positions, no screens", false, placed, 0, {}, -1, -1},
+    };
+    for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FullScreenArea(c.window, c.screens), c.expected);
+        const TDesktop desktop{c.positionsKnown, platform::TFullScreenWay::WindowState, c.screens};
+        const TFullScreenPlan plan = PlanFullScreen(desktop, {c.frame, c.windowScreen}, -1);
+        EXPECT_EQ(plan.AudienceScreen, c.audience);
+        EXPECT_EQ(plan.ConsoleScreen, c.console);
+    }
+}
+
+// After a screen came, went or changed: what the program does itself and
+// what it leaves to the window system, by platform, state and screens.
+TEST(ScreenPlacement, ScreensChangingAreFollowedWhereTheProgramMay)
+{
+    using platform::TFullScreenWay;
+    struct FollowCase {
+        const char* name;
+        bool positionsKnown;
+        TFullScreenWay way;
+        bool fullScreen;
+        TWindowPlace window;
+        std::optional<TWindowPlace> console;
+        QList<QRect> screens;
+        TScreensPlan expected;
+    };
+    const QRect onProjector(1400, 100, 654, 565);
+    const TScreensPlan nothing;
+    const auto moveTo = [](QPoint to) { TScreensPlan plan; plan.MoveTo = to; return plan; };
+    const auto consoleTo = [](int screen) { TScreensPlan plan; plan.ConsoleScreen = screen; return plan; };
+    const auto close = [](std::optional<int> refill) { TScreensPlan plan; plan.CloseConsole = true; plan.Refill = refill; return plan; };
+    const auto refill = [](int screen) { TScreensPlan plan; plan.Refill = screen; return plan; };
+    const FollowCase cases[] = {
+        {"windowed, still on a screen", true, TFullScreenWay::WindowState, false, {onProjector, 1}, {}, {Laptop, Right}, nothing},
+        {"windowed, its screen pulled: back onto the laptop", true, TFullScreenWay::WindowState, false, {onProjector, 0}, {},
+            {Laptop}, moveTo(QPoint(626, 100))},
+        {"windowed, no positions: the compositor places it", false, TFullScreenWay::WindowState, false, {onProjector, 0}, {},
+            {Laptop}, nothing},
+        {"windowed with a console left over: it closes", true, TFullScreenWay::WindowState, false, {QRect(192, 107, 654, 565), 0},
+            TWindowPlace{Right, 1}, {Laptop, Right}, close(std::nullopt)},
+        {"full screen by a manager, projector pulled: the console closes", true, TFullScreenWay::WindowState, true,
+            {Right, 0}, TWindowPlace{Laptop, 0}, {Laptop}, close(std::nullopt)},
+        {"full screen on bare X, projector pulled: the stage fills the laptop", true, TFullScreenWay::Geometry, true,
+            {Right, 0}, TWindowPlace{Laptop, 0}, {Laptop}, close(0)},
+        {"full screen on bare X, the projector's mode changed", true, TFullScreenWay::Geometry, true, {Right, 1}, {},
+            {Laptop, QRect(1280, 0, 800, 600)}, refill(1)},
+        {"full screen on bare X, nothing changed for it", true, TFullScreenWay::Geometry, true, {Right, 1},
+            TWindowPlace{Laptop, 0}, {Laptop, Right}, nothing},
+        {"full screen, the console pushed onto the stage's screen", true, TFullScreenWay::WindowState, true, {Right, 1},
+            TWindowPlace{QRect(1300, 0, 1280, 1024), 1}, {Laptop, Right}, consoleTo(0)},
+        {"full screen, no positions, both on the projector", false, TFullScreenWay::WindowState, true,
+            {QRect(0, 0, 1024, 768), 1}, TWindowPlace{QRect(0, 0, 1280, 1024), 1}, {Laptop, Right}, consoleTo(0)},
+        {"full screen, no positions, each on its own", false, TFullScreenWay::WindowState, true,
+            {QRect(0, 0, 1024, 768), 1}, TWindowPlace{QRect(0, 0, 1280, 1024), 0}, {Laptop, Right}, nothing},
+        {"no screens at all", true, TFullScreenWay::Geometry, true, {Right, 1}, TWindowPlace{Laptop, 0}, {}, nothing},
+    };
+    for (const FollowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDesktop desktop{c.positionsKnown, c.way, c.screens};
+        const TScreensPlan plan = PlanScreensChanged(desktop, c.fullScreen, c.window, c.console, -1);
+        EXPECT_EQ(plan.CloseConsole, c.expected.CloseConsole);
+        EXPECT_EQ(plan.ConsoleScreen, c.expected.ConsoleScreen);
+        EXPECT_EQ(plan.Refill, c.expected.Refill);
+        EXPECT_EQ(plan.MoveTo, c.expected.MoveTo);
     }
 }
 

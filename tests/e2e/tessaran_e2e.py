@@ -49,6 +49,16 @@ What there is:
               .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
+  Wayland     sway(outputs), kwin(probe=...), mutter_wayland(sizes, services):
+              a compositor run headless as an unprivileged user ("nobody"
+              when run as root), yielding a WaylandSession: .start(binary,
+              args, cwd, env) -> WaylandProgram (.alive, .log(),
+              .draws_recorded(), .wait_exit()), .data_folder(name, text),
+              .key("alt+Return"), .hold("Return", seconds), .run(...) as the
+              session's user; sway also .windows(), .outputs(), .shot(output),
+              .command(criteria, command); KWin .windows(), .move(), .script(),
+              .outputs(), .configure_outputs(), .idle_after(ms, within);
+              mutter .monitors(), .lay_out(layout); private_bus_config()
   waiting     wait_for(condition, timeout) for anything else
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
@@ -59,14 +69,20 @@ the X libraries are reached through ctypes (libX11, and libXss and libXfixes
 for the screen saver and the pointer). openbox, xfwm4 (with xfconf),
 kwin-x11, mutter (with xwayland), dbus, xrandr/xset/xrdb
 (x11-xserver-utils) and Xorg with the dummy driver (xserver-xorg-core,
-xserver-xorg-video-dummy) only for the helpers that use them.
+xserver-xorg-video-dummy) only for the helpers that use them; sway, wtype
+and grim, kwin-wayland with kscreen-doctor (libkf5screen-bin) and
+tessaran_wayland_probe, mutter and gdbus with python3-gi for the Wayland
+sessions.
 """
 
 import argparse
 import contextlib
 import ctypes
 import ctypes.util
+import io
+import json
 import os
+import pwd
 import re
 import select
 import shutil
@@ -188,6 +204,24 @@ def main(run):
     sys.exit(t.finish(keep=os.environ.get("TESSARAN_E2E_KEEP") == "1"))
 
 
+def run_each(t, cases):
+    """Runs `cases`, [(label, function)], each left out unless its label
+    holds TESSARAN_E2E_ONLY. A case that fails or cannot be set up ends
+    alone; the others still run."""
+    only = os.environ.get("TESSARAN_E2E_ONLY", "")
+    for label, case in cases:
+        if only not in label:
+            continue
+        t.note(f"--- {label}")
+        try:
+            case()
+        except Fatal as error:
+            if not getattr(error, "reported", False):
+                t.check(False, f"{label}: {error}")
+        except (RuntimeError, subprocess.SubprocessError) as error:
+            t.check(False, f"{label}: {error}")
+
+
 # --- waiting -----------------------------------------------------------------
 
 
@@ -267,6 +301,35 @@ class Found:
 
     def __repr__(self):
         return f"{self.count} px in {self.box}"
+
+
+def _wait_shot(take, condition, timeout, interval):
+    """Takes pictures with `take()` until `condition(shot)` holds; returns (held, last shot)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = take()
+        if condition(shot):
+            return True, shot
+        if time.monotonic() >= deadline:
+            return False, shot
+        time.sleep(interval)
+
+
+def _settled(take, quiet, timeout, interval):
+    """Takes pictures with `take()` until one stays the same for `quiet` seconds; returns (settled, shot)."""
+    deadline = time.monotonic() + timeout
+    last = take()
+    since = time.monotonic()
+    while True:
+        time.sleep(interval)
+        shot = take()
+        now = time.monotonic()
+        if not shot.same_as(last):
+            last, since = shot, now
+        elif now - since >= quiet:
+            return True, shot
+        if now >= deadline:
+            return False, shot
 
 
 class Shot:
@@ -587,14 +650,7 @@ class Display:
 
     def wait_shot(self, condition, timeout=5.0, box=None, interval=0.05):
         """Takes screenshots until `condition(shot)` holds; returns (held, last shot)."""
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = self.shot(box)
-            if condition(shot):
-                return True, shot
-            if time.monotonic() >= deadline:
-                return False, shot
-            time.sleep(interval)
+        return _wait_shot(lambda: self.shot(box), condition, timeout, interval)
 
     def settled(self, box=None, quiet=0.6, timeout=10.0, interval=0.05):
         """Waits until the picture stays the same for `quiet` seconds; returns (settled, shot).
@@ -602,19 +658,7 @@ class Display:
         A fade changes the picture every 100 or 250 ms, so the default quiet
         time is longer than any step.
         """
-        deadline = time.monotonic() + timeout
-        last = self.shot(box)
-        since = time.monotonic()
-        while True:
-            time.sleep(interval)
-            shot = self.shot(box)
-            now = time.monotonic()
-            if not shot.same_as(last):
-                last, since = shot, now
-            elif now - since >= quiet:
-                return True, shot
-            if now >= deadline:
-                return False, shot
+        return _settled(lambda: self.shot(box), quiet, timeout, interval)
 
     def screen_saver(self):
         """The screen saver's state: "off", "on", "cycle" or "disabled", and idle ms."""
@@ -1055,3 +1099,610 @@ def mutter(sizes=((1280, 1024), (1024, 768)), timeout=60):
             display.close()
         _kill(session)
         shutil.rmtree(work, ignore_errors=True)
+
+
+# --- native Wayland sessions ---------------------------------------------------
+#
+# The program as a native Wayland client, on a compositor run headless. The
+# session and everything in it run as an unprivileged user (sway refuses root,
+# and a desktop session is a user's), with a runtime folder of its own: as
+# root, that is "nobody"; otherwise the user running the tests.
+
+
+def _session_user():
+    """(uid, gid) the Wayland sessions run as."""
+    if os.geteuid() != 0:
+        return os.geteuid(), os.getegid()
+    nobody = pwd.getpwnam("nobody")
+    return nobody.pw_uid, nobody.pw_gid
+
+
+def _as_session_user(command):
+    if os.geteuid() != 0:
+        return list(command)
+    uid, gid = _session_user()
+    return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", *command]
+
+
+class WaylandSession:
+    """A running Wayland compositor: commands and programs on it, as its user.
+
+    Subclasses say how to find windows, press keys and take pictures there.
+    """
+
+    def __init__(self, work, socket, env):
+        self.work = work
+        self.socket = socket
+        self.env = env
+        self._processes = []
+
+    def folder(self, name):
+        """A folder the session's user owns, for a program's data and records."""
+        path = os.path.join(self.work, name)
+        os.makedirs(path, exist_ok=True)
+        uid, gid = _session_user()
+        os.chown(path, uid, gid)
+        return path
+
+    def data_folder(self, name, text):
+        """A folder holding data.csv with `text`, owned by the session's user."""
+        path = self.folder(name)
+        data = os.path.join(path, "data.csv")
+        with open(data, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        uid, gid = _session_user()
+        os.chown(data, uid, gid)
+        return path
+
+    def run(self, *command, input=None, check=True, timeout=20, text=True, env=None):
+        """Runs a client of the session (swaymsg, grim...) as its user; returns its stdout."""
+        done = subprocess.run(_as_session_user(command), env=dict(self.env, **(env or {})), input=input,
+                              capture_output=True, text=text, timeout=timeout)
+        if check and done.returncode != 0:
+            error = done.stderr if text else done.stderr.decode(errors="replace")
+            raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {error.strip()}")
+        return done.stdout
+
+    def spawn(self, command, log_name, env=None, cwd=None):
+        """Starts a long-running process of the session as its user, in a
+        process group of its own; its output goes to `log_name`."""
+        log = open(os.path.join(self.work, log_name), "wb")
+        process = subprocess.Popen(_as_session_user(command), env=dict(self.env, **(env or {})), cwd=cwd,
+                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        self._processes.append(process)
+        return process
+
+    def serve(self, command, log_name, env=None, bus_config=None):
+        """Starts the compositor; with `bus_config`, under a session bus of
+        its own, whose address the session's clients get once it is known
+        (bus_known)."""
+        if bus_config:
+            self._bus_file = os.path.join(self.work, "bus-address")
+            command = ["dbus-run-session", f"--config-file={bus_config}", "--", "sh", "-c",
+                       'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"', self._bus_file, *command]
+        self._server = (self.spawn(command, log_name, env), log_name)
+        return self._server[0]
+
+    def bus_known(self):
+        """Whether the compositor's session bus is up; its clients use it from then on."""
+        if not os.path.exists(self._bus_file):
+            return False
+        with open(self._bus_file) as f:
+            address = f.read().strip()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return bool(address)
+
+    def wait_up(self, up, timeout, what):
+        """Waits until `up()` holds; fails at once if the compositor exits meanwhile."""
+        server, log_name = self._server
+
+        def ready():
+            if server.poll() is not None:
+                with open(os.path.join(self.work, log_name), errors="replace") as f:
+                    raise RuntimeError(f"{what} exited ({server.returncode}): {f.read()[-800:]}")
+            try:
+                return up()
+            except (RuntimeError, ValueError, KeyError, AttributeError, subprocess.SubprocessError):
+                return False
+
+        if not wait_for(ready, timeout, 0.2):
+            raise RuntimeError(f"{what} did not come up in {timeout} s")
+
+    def start(self, binary, args=(), cwd=None, env=None):
+        """Starts the program with a private state folder. Qt picks the
+        platform as on a desktop: with WAYLAND_DISPLAY set and no DISPLAY,
+        the native client or nothing."""
+        home = self.folder(f"home-{len(self._processes)}")
+        full = dict(XDG_STATE_HOME=os.path.join(home, "state"),
+                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                    HOME=home, **(env or {}))
+        name = f"program-{len(self._processes)}.log"
+        process = self.spawn([binary, *args], name, full, cwd or home)
+        return WaylandProgram(self, process, os.path.join(self.work, name), home)
+
+    def close(self):
+        for process in reversed(self._processes):
+            _kill(process)
+
+
+@contextlib.contextmanager
+def _running(session):
+    """Ends what the session started, and removes its folder, on leaving the block."""
+    try:
+        yield session
+    finally:
+        session.close()
+        shutil.rmtree(session.work, ignore_errors=True)
+
+
+class WaylandProgram(Program):
+    """The program running on a WaylandSession: a Program whose windows the
+    session's compositor shows (X's window lookups do not apply)."""
+
+    def __init__(self, session, process, log_path, home):
+        super().__init__(session, process, log_path)
+        self.session = session
+        self.home = home
+
+    def draws_recorded(self):
+        """How many draws the program's records hold."""
+        folder = os.path.join(self.home, "state", "tessaran", "records")
+        count = 0
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            with open(os.path.join(folder, name), encoding="utf-8-sig", errors="replace") as f:
+                count += sum(1 for line in f if re.match(r'^"\d+",', line))
+        return count
+
+
+def _wayland_env(work, runtime, socket):
+    """The environment of a session's clients: no X, no session bus of the caller's."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "SWAYSOCK",
+                          "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")}
+    env.update(HOME=work, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
+               XDG_CONFIG_HOME=os.path.join(work, ".config"), XDG_CACHE_HOME=os.path.join(work, ".cache"),
+               XDG_DATA_HOME=os.path.join(work, ".local", "share"))
+    return env
+
+
+def _give_to_session_user(folder):
+    """Everything below `folder` becomes the session user's."""
+    uid, gid = _session_user()
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            os.chown(os.path.join(root, name), uid, gid)
+
+
+def _session_folders(prefix):
+    """A work folder and a private runtime folder inside it, both the session user's."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    uid, gid = _session_user()
+    os.chmod(work, 0o755)
+    os.chown(work, uid, gid)
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    os.chown(runtime, uid, gid)
+    return work, runtime
+
+
+class Sway(WaylandSession):
+    """sway run headless: outputs, windows and the idle inhibition from its IPC,
+    keys with wtype, pictures with grim."""
+
+    def outputs(self):
+        """{name: (x, y, width, height, scale)} of the active outputs, in the
+        desktop's logical coordinates."""
+        found = {}
+        for output in json.loads(self.run("swaymsg", "-t", "get_outputs", "-r")):
+            if output.get("active"):
+                r = output["rect"]
+                found[output["name"]] = (r["x"], r["y"], r["width"], r["height"], output.get("scale", 1.0))
+        return found
+
+    def windows(self, pid=None):
+        """The program windows sway shows, each a dict: title, shell, output,
+        rect (x, y, w, h of its content, logical), fullscreen, inhibit_idle, focused."""
+        found = []
+
+        def walk(node, output):
+            if node.get("type") == "output":
+                output = node.get("name")
+            if node.get("pid") and (pid is None or node["pid"] == pid):
+                r, w = node["rect"], node["window_rect"]
+                found.append(dict(title=node.get("name") or "", shell=node.get("shell"), output=output,
+                                  rect=(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]),
+                                  fullscreen=node.get("fullscreen_mode", 0) != 0,
+                                  inhibit_idle=bool(node.get("inhibit_idle")), focused=bool(node.get("focused"))))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child, output)
+
+        walk(json.loads(self.run("swaymsg", "-t", "get_tree", "-r")), None)
+        return found
+
+    def window(self, program, title, timeout=20):
+        """Waits for the program's window called exactly `title`; returns it."""
+        def shown():
+            if not program.alive:
+                raise Fatal(f"the program exited ({program.process.returncode}); log: {program.log().strip()!r}")
+            return next((w for w in self.windows(program.pid) if w["title"] == title), None)
+        found = wait_for(shown, timeout, 0.1)
+        if not found:
+            raise Fatal(f"no window {title!r} of the program after {timeout} s ({self.windows()})")
+        return found
+
+    def command(self, criteria, command):
+        """A sway command on the windows matching `criteria` (e.g. title="^Tessaran$")."""
+        self.run("swaymsg", f"[{criteria}] {command}")
+
+    def key(self, *keys):
+        """Presses keys: "Return", "alt+Return", "b". A lead-in first: without
+        one the compositor may not have taken the new keyboard yet and the
+        first key is lost."""
+        command = ["wtype", "-s", "150"]
+        for key in keys:
+            *modifiers, name = key.split("+")
+            for modifier in modifiers:
+                command += ["-M", modifier]
+            command += ["-k", name]
+            for modifier in reversed(modifiers):
+                command += ["-m", modifier]
+        self.run(*command)
+
+    def hold(self, key, seconds):
+        """Holds a key down for `seconds`; the client repeats it meanwhile, as Wayland clients do."""
+        self.run("wtype", "-s", "150", "-P", key, "-s", str(int(seconds * 1000)), "-p", key)
+
+    def shot(self, output):
+        """A picture of one output at its full resolution; pixel (0, 0) is its top left."""
+        global _latest_shot
+        png = self.run("grim", "-o", output, "-", text=False)
+        _latest_shot = Shot(Image.open(io.BytesIO(png)).convert("RGB"))
+        return _latest_shot
+
+    def wait_shot(self, output, condition, timeout=5.0, interval=0.1):
+        return _wait_shot(lambda: self.shot(output), condition, timeout, interval)
+
+    def settled(self, output, quiet=0.6, timeout=10.0, interval=0.1):
+        """Waits until the output's picture stays the same for `quiet` seconds."""
+        return _settled(lambda: self.shot(output), quiet, timeout, interval)
+
+
+@contextlib.contextmanager
+def sway(outputs, timeout=30):
+    """sway headless, software rendering, no Xwayland, no input devices but
+    the virtual keyboard wtype brings. `outputs` are (width, height, x, y,
+    scale) in physical pixels and logical position; they are HEADLESS-1, ...
+    Waits until every output has its mode."""
+    work, runtime = _session_folders("tessaran-sway-")
+    config = os.path.join(work, "config")
+    with open(config, "w") as f:
+        f.write("xwayland disable\n")
+        # The pictures are compared pixel for pixel: no smoothing when scaled.
+        for index, (w, h, x, y, scale) in enumerate(outputs, 1):
+            f.write(f"output HEADLESS-{index} mode {w}x{h} pos {x} {y} scale {scale} scale_filter nearest\n")
+    env = _wayland_env(work, runtime, None)
+    del env["WAYLAND_DISPLAY"]  # sway picks a free name; a set one would make it nest
+    session = Sway(work, None, env)
+    with _running(session):
+        session.serve(["sway", "-c", config], "sway.log", dict(
+            WLR_BACKENDS="headless", WLR_HEADLESS_OUTPUTS=str(len(outputs)), WLR_RENDERER="pixman",
+            WLR_LIBINPUT_NO_DEVICES="1"))
+
+        def up():
+            names = os.listdir(runtime)
+            ipc = [name for name in names if name.startswith("sway-ipc.")]
+            sockets = [name for name in names if name.startswith("wayland-") and not name.endswith(".lock")]
+            if not ipc or not sockets:
+                return False
+            session.env.update(SWAYSOCK=os.path.join(runtime, ipc[0]), WAYLAND_DISPLAY=sockets[0])
+            session.socket = sockets[0]
+            return len(session.outputs()) == len(outputs)
+
+        session.wait_up(up, timeout, f"sway with {len(outputs)} outputs")
+        yield session
+
+
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <servicedir>{services}</servicedir>
+</busconfig>
+"""
+
+
+def private_bus_config(folder, services=None):
+    """A session bus configuration that starts only `services` ({bus name:
+    command line}) when they are called, never the machine's own (a real
+    desktop portal would start and pull in its desktop's backends)."""
+    service_dir = os.path.join(folder, "bus-services")
+    os.makedirs(service_dir, exist_ok=True)
+    for name, command in (services or {}).items():
+        with open(os.path.join(service_dir, f"{name}.service"), "w") as f:
+            f.write(f"[D-BUS Service]\nName={name}\nExec={command}\n")
+    path = os.path.join(folder, "bus.conf")
+    with open(path, "w") as f:
+        f.write(_BUS_CONFIG.format(services=service_dir))
+    os.chmod(folder, 0o755)
+    return path
+
+
+# evdev key codes of the keys the cases press.
+_EVDEV = {"Escape": 1, "b": 48, "space": 57, "Return": 28, "F4": 62, "Delete": 111,
+          "alt": 56, "ctrl": 29, "shift": 42}
+
+
+# kscreen-doctor is a Qt 5 program, which goes to X unless told.
+_KSCREEN = {"QT_QPA_PLATFORM": "wayland"}
+
+
+class KWin(WaylandSession):
+    """kwin_wayland run headless (--virtual): windows through its scripting
+    over D-Bus, outputs through kscreen-doctor, keys and idle through
+    tessaran_wayland_probe (KWin's fake input and idle protocols). No pictures."""
+
+    def __init__(self, work, socket, env, probe):
+        super().__init__(work, socket, env)
+        self.probe = probe
+        self._queries = 0
+
+    def gdbus(self, path, method, *args):
+        return self.run("gdbus", "call", "--session", "--dest", "org.kde.KWin", "--object-path", path,
+                        "--method", method, *args)
+
+    def script(self, code, timeout=10):
+        """Runs JavaScript in KWin; returns what it prints with say(text)."""
+        self._queries += 1
+        mark = f"TESSARAN-E2E-{self._queries}"
+        path = os.path.join(self.work, f"{mark}.js")
+        with open(path, "w") as f:
+            f.write(f"function say(text) {{ print('{mark} ' + text); }}\n{code}\n")
+        os.chmod(path, 0o644)
+        log = os.path.join(self.work, "kwin.log")
+        self.gdbus("/Scripting", "org.kde.kwin.Scripting.loadScript", path, mark)
+        try:
+            self.gdbus("/Scripting", "org.kde.kwin.Scripting.start")
+
+            def said():
+                with open(log, errors="replace") as f:
+                    return [line.split(mark + " ", 1)[1].rstrip("\n") for line in f if mark + " " in line]
+            lines = wait_for(said, timeout, 0.05)
+        finally:
+            self.gdbus("/Scripting", "org.kde.kwin.Scripting.unloadScript", mark)
+        if not lines:
+            raise RuntimeError(f"KWin ran no script {mark} in {timeout} s")
+        return lines
+
+    def windows(self, pid=None):
+        """The program's windows as KWin has them: title, rect (its frame),
+        fullscreen, screen (index), active."""
+        code = """
+const out = [];
+for (const c of workspace.clientList()) {
+    const g = c.frameGeometry;
+    out.push({title: c.caption, pid: c.pid, rect: [g.x, g.y, g.width, g.height], fullscreen: c.fullScreen,
+              screen: c.screen, active: c.active});
+}
+say(JSON.stringify(out));
+"""
+        found = json.loads(self.script(code)[0])
+        for window in found:
+            window["rect"] = tuple(window["rect"])
+        return [w for w in found if pid is None or w["pid"] == pid]
+
+    def move(self, pid, title, x, y):
+        """Moves a window's frame to x, y, as the presenter drags it."""
+        self.script(f"""
+for (const c of workspace.clientList()) {{
+    if (c.pid == {pid} && c.caption == {json.dumps(title)}) {{
+        const g = c.frameGeometry;
+        c.frameGeometry = {{x: {x}, y: {y}, width: g.width, height: g.height}};
+    }}
+}}
+say("moved");
+""")
+
+    def outputs(self):
+        """{name: (x, y, width, height, scale)} of the enabled outputs."""
+        config = json.loads(self.run("kscreen-doctor", "-j", timeout=30, env=_KSCREEN))
+        found = {}
+        for output in config["outputs"]:
+            if output.get("enabled"):
+                g, size = output["pos"], output["size"]
+                found[output["name"]] = (g["x"], g["y"], size["width"], size["height"], output.get("scale", 1.0))
+        return found
+
+    def configure_outputs(self, *settings):
+        """kscreen-doctor settings: "output.Virtual-1.disable", "output.Virtual-0.position.0,0"."""
+        self.run("kscreen-doctor", *settings, timeout=30, env=_KSCREEN)
+
+    def key(self, *keys):
+        """Presses keys ("Return", "alt+Return") a moment apart: a release and
+        a press within one millisecond is how X and the program tell a repeat."""
+        steps = ["sleep:150"]
+        for key in keys:
+            names = key.split("+")
+            steps += [f"down:{_EVDEV[name]}" for name in names]
+            steps += [f"up:{_EVDEV[name]}" for name in reversed(names)]
+            steps.append("sleep:30")
+        self.run(self.probe, "keys", *steps)
+
+    def hold(self, key, seconds):
+        self.run(self.probe, "keys", "sleep:150", f"down:{_EVDEV[key]}", f"sleep:{int(seconds * 1000)}",
+                 f"up:{_EVDEV[key]}")
+
+    def idle_after(self, milliseconds, within):
+        """Whether the seat goes idle `milliseconds` after the last input,
+        watched for `within` seconds."""
+        watch = subprocess.Popen(_as_session_user([self.probe, "idle", str(milliseconds)]), env=self.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        try:
+            if watch.stdout.readline().strip() != "ready":
+                raise RuntimeError("the idle watch did not start")
+            ready, _, _ = select.select([watch.stdout], [], [], within)
+            return bool(ready) and watch.stdout.readline().strip() == "idle"
+        finally:
+            _kill(watch)
+
+
+@contextlib.contextmanager
+def kwin(output_count=2, size=(1280, 1024), probe=None, timeout=60):
+    """kwin_wayland headless with `output_count` virtual outputs of `size`,
+    side by side (Virtual-0, Virtual-1...), on a private session bus, as the
+    session's user. The installed binary carries a file capability, which a
+    container refuses with EPERM: a copy without it runs instead. `probe` is
+    tessaran_wayland_probe, allowed KWin's fake input by a desktop entry."""
+    work, runtime = _session_folders("tessaran-kwin-")
+    kwin_copy = os.path.join(work, "kwin_wayland")
+    shutil.copy(shutil.which("kwin_wayland"), kwin_copy)
+    env = _wayland_env(work, runtime, "wayland-kwin")
+    applications = os.path.join(work, ".local", "share", "applications")
+    os.makedirs(applications)
+    if probe:
+        with open(os.path.join(applications, "tessaran-wayland-probe.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=tessaran end-to-end probe\nNoDisplay=true\n"
+                    f"Exec={probe}\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
+    _give_to_session_user(work)
+    session = KWin(work, "wayland-kwin", env, probe)
+    with _running(session):
+        # QPainter compositing: the GL one on llvmpipe would take a core.
+        session.serve([kwin_copy, "--virtual", "--width", str(size[0]), "--height", str(size[1]),
+                       "--output-count", str(output_count), "--socket", "wayland-kwin", "--no-lockscreen",
+                       "--no-global-shortcuts", "--no-kactivities"],
+                      "kwin.log", dict(KWIN_COMPOSE="Q", QT_LOGGING_RULES="kwin_scripting=true"),
+                      private_bus_config(os.path.join(work, "bus")))
+
+        def up():
+            if not os.path.exists(os.path.join(runtime, "wayland-kwin")) or not session.bus_known():
+                return False
+            session.gdbus("/Scripting", "org.freedesktop.DBus.Peer.Ping")
+            return len(session.outputs()) == output_count
+
+        session.wait_up(up, timeout, f"kwin_wayland with {output_count} outputs")
+        yield session
+
+
+# Holds a RemoteDesktop session of mutter's open (it ends with the bus
+# connection that made it) and presses the keys given on its standard input,
+# a line "down CODE", "up CODE" or "sleep MS" each; "ok" after each line.
+_MUTTER_KEYS = r"""
+import sys, time
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+name = "org.gnome.Mutter.RemoteDesktop"
+def call(path, interface, method, args=None, reply="()"):
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply), 0, 10000, None)
+path = call("/org/gnome/Mutter/RemoteDesktop", name, "CreateSession", reply="(o)").unpack()[0]
+call(path, name + ".Session", "Start")
+print("ready", flush=True)
+for line in sys.stdin:
+    what, value = line.split()
+    if what == "sleep":
+        time.sleep(int(value) / 1000)
+    else:
+        call(path, name + ".Session", "NotifyKeyboardKeycode", GLib.Variant("(ub)", (int(value), what == "down")))
+    print("ok", flush=True)
+"""
+
+_EVDEV.update({"super": 125, "Left": 105, "Right": 106})
+
+
+class Mutter(WaylandSession):
+    """mutter run headless as a Wayland compositor: monitors through its
+    display settings (org.gnome.Mutter.DisplayConfig), keys through a
+    RemoteDesktop session. It offers no way to see windows from outside."""
+
+    def __init__(self, work, socket, env):
+        super().__init__(work, socket, env)
+        self._keys = None
+
+    def display_config(self, method, *args):
+        return self.run("gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
+                        "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method",
+                        f"org.gnome.Mutter.DisplayConfig.{method}", *args)
+
+    def monitors(self):
+        """{connector: (x, y, width, height, primary)} of the monitors in use."""
+        state = self.display_config("GetCurrentState")
+        found = {}
+        for x, y, primary, connectors in re.findall(r"\((-?\d+), (-?\d+), [\d.]+, (?:uint32 )?\d+, (true|false), "
+                                                    r"\[((?:\('[^']*', '[^']*', '[^']*', '[^']*'\)(?:, )?)+)\]", state):
+            connector = re.match(r"\('([^']*)'", connectors).group(1)
+            mode = re.search(r"\(\('" + re.escape(connector) + r"'[^\]]*?\[\('[^']*', (\d+), (\d+),", state)
+            found[connector] = (int(x), int(y), int(mode.group(1)), int(mode.group(2)), primary == "true")
+        return found
+
+    def lay_out(self, layout):
+        """Lays monitors out as the desktop's display panel does: `layout` is
+        [(connector, x, primary)]; a monitor left out is switched off."""
+        state = self.display_config("GetCurrentState")
+        serial = re.match(r"\(uint32 (\d+),", state).group(1)
+        modes = dict(re.findall(r"\(\('([^']+)', '[^']*', '[^']*', '[^']*'\), \[\('([^']+)'", state))
+        logical = [f"({x}, 0, 1.0, uint32 0, {str(primary).lower()}, [('{connector}', '{modes[connector]}', @a{{sv}} {{}})])"
+                   for connector, x, primary in layout]
+        self.display_config("ApplyMonitorsConfig", serial, "1", f"[{', '.join(logical)}]", "{}")
+        want = sorted((connector, x) for connector, x, _ in layout)
+        if not wait_for(lambda: sorted((c, m[0]) for c, m in self.monitors().items()) == want, 20, 0.2):
+            raise RuntimeError(f"mutter's monitors laid out as {want} (seen {self.monitors()})")
+
+    def _press(self, steps):
+        if self._keys is None:
+            self._keys = subprocess.Popen(_as_session_user([sys.executable, "-c", _MUTTER_KEYS]), env=self.env,
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                          start_new_session=True)
+            self._processes.append(self._keys)
+            if self._keys.stdout.readline().strip() != "ready":
+                raise RuntimeError("mutter's RemoteDesktop session did not start")
+            # The first key of a session is lost: a harmless one goes first.
+            steps = ["down 42", "up 42", "sleep 150"] + steps
+        for step in steps:
+            self._keys.stdin.write(step + "\n")
+            self._keys.stdin.flush()
+            if self._keys.stdout.readline().strip() != "ok":
+                raise RuntimeError(f"mutter did not take the key step {step!r}")
+
+    def key(self, *keys):
+        steps = []
+        for key in keys:
+            names = key.split("+")
+            steps += [f"down {_EVDEV[name]}" for name in names]
+            steps += [f"up {_EVDEV[name]}" for name in reversed(names)]
+            steps.append("sleep 30")
+        self._press(steps)
+
+    def hold(self, key, seconds):
+        self._press([f"down {_EVDEV[key]}", f"sleep {int(seconds * 1000)}", f"up {_EVDEV[key]}"])
+
+
+@contextlib.contextmanager
+def mutter_wayland(sizes, services=None, timeout=60):
+    """mutter headless as a Wayland compositor without X, a virtual monitor
+    per size (Meta-0, Meta-1...), on a private session bus that starts only
+    `services` ({bus name: command line, "{work}" standing for the session's
+    folder}), as the session's user."""
+    work, runtime = _session_folders("tessaran-mutter-")
+    env = _wayland_env(work, runtime, "wayland-mutter")
+    services = {name: command.replace("{work}", work) for name, command in (services or {}).items()}
+    bus_config = private_bus_config(os.path.join(work, "bus"), services)
+    _give_to_session_user(work)
+    monitors = [arg for w, h in sizes for arg in ("--virtual-monitor", f"{w}x{h}")]
+    session = Mutter(work, "wayland-mutter", env)
+    with _running(session):
+        session.serve(["mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=wayland-mutter",
+                       *monitors], "mutter.log", bus_config=bus_config)
+
+        def up():
+            if not os.path.exists(os.path.join(runtime, "wayland-mutter")) or not session.bus_known():
+                return False
+            return len(session.monitors()) == len(sizes)
+
+        session.wait_up(up, timeout, f"mutter with {len(sizes)} monitors")
+        yield session

@@ -29,7 +29,10 @@ class SessionBus:
     """A private dbus-daemon and the stand-in service on it."""
 
     def __init__(self, work):
-        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+        # The program calls the desktop portal, which the machine's own bus
+        # configuration would start: this bus starts none of its services.
+        config = e2e.private_bus_config(work)
+        self.daemon = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
                                         "--print-address=1"], stdout=subprocess.PIPE,
                                        stderr=subprocess.DEVNULL, start_new_session=True)
         self.address = self.daemon.stdout.readline().decode().strip()

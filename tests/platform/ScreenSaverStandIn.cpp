@@ -11,8 +11,11 @@
 // Options: --portal    be the portal (default: the screen saver)
 //          --path P    serve only object path P (screen saver; default: both usual paths)
 //          --delay MS  answer Inhibit only after MS milliseconds
+//          --log FILE  append the lines to FILE as well (when the bus starts
+//                      it, its output goes nowhere the test can read)
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QFile>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QTimer>
@@ -21,10 +24,18 @@
 
 namespace {
 
+QString logPath;
+
 void Say(const QString& line)
 {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    const QByteArray text = (line + QLatin1Char('\n')).toUtf8();
+    std::fputs(text.constData(), stdout);
     std::fflush(stdout);
+    if (logPath.isEmpty())
+        return;
+    QFile log(logPath);
+    if (log.open(QIODevice::Append))
+        log.write(text);
 }
 
 // Answers now, or after the delay.
@@ -113,6 +124,8 @@ int main(int argc, char** argv)
             paths = {args[++i]};
         } else if (args[i] == QLatin1String("--delay") && i + 1 < args.size()) {
             delay = args[++i].toInt();
+        } else if (args[i] == QLatin1String("--log") && i + 1 < args.size()) {
+            logPath = args[++i];
         }
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -126,6 +139,14 @@ int main(int argc, char** argv)
         return 1;
     }
     Say(QStringLiteral("ready"));
+    // Started by the bus, it would outlive the bus and hold the test's
+    // output open: it ends with the bus.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &app, [&app] {
+        if (!QDBusConnection::sessionBus().isConnected())
+            app.quit();
+    });
+    watch.start(200);
     return app.exec();
 }
 

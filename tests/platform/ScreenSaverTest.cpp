@@ -8,6 +8,7 @@
 #include "platform/ScreenSaver.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -198,6 +199,41 @@ TEST(ScreenSaverInhibitor, NoServiceIsQuiet) { ExpectQuiet(); }
 
 // Run with the session bus pointing nowhere.
 TEST(ScreenSaverInhibitorNoBus, NoBusIsQuiet) { ExpectQuiet(); }
+
+// Lines of the file, once at least `count` are there (or time ran out).
+QStringList WaitForLines(const QString& path, int count)
+{
+    QStringList lines;
+    (void)QTest::qWaitFor(
+        [&] {
+            QFile file(path);
+            lines = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                                   : QStringList();
+            return lines.size() >= count;
+        },
+        10000);
+    return lines;
+}
+
+// Run on a bus that starts the stand-in portal when it is first called, as
+// desktop portals are meant to be reached: the call starts it without
+// waiting for it, and the inhibition it gives is given back.
+TEST(ScreenSaverActivation, PortalIsStartedByTheBus)
+{
+    const QString log = QStringLiteral(TESSARAN_ACTIVATED_PORTAL_LOG);
+    QFile::remove(log);
+    TScreenSaverInhibitor inhibitor;
+    inhibitor.Inhibit(Reason);
+    EXPECT_FALSE(inhibitor.PortalHeld()) << "the answer waits for the event loop";
+    QStringList lines = WaitForLines(log, 2);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ready"));
+    EXPECT_EQ(What(lines[1]), Services()[1].inhibited);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitor.PortalHeld(); }, 10000));
+    inhibitor.Release();
+    lines = WaitForLines(log, 3);
+    EXPECT_EQ(lines.mid(2), GivenBack(Services()[1], lines[1]));
+}
 
 TEST(ScreenSaverInhibitor, FollowsFullScreenAndIsGivenBackOnQuitting)
 {

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: 2026 Tessaran developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ScreenPlacement.h"
+#include "platform/ScreenSaver.h"
+#include "platform/WindowManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QScreen;
+class QWidget;
+class TPointerHider;
+
+namespace console {
+class TConsoleWindow;
+}
+
+// Presentation mode: the stage full screen on the screen its window is on,
+// the presenter's console full screen on another, the display kept awake and
+// the pointer hidden over the stage; screens coming and going are followed.
+// It goes by the state the window really has: when the window system leaves
+// full screen by itself (a desktop's own shortcut, a compositor), the console,
+// the idle hold and the pointer follow, and the next switch starts from there.
+class TPresentationMode : public QObject {
+    Q_OBJECT
+
+public:
+    using TConsoleFactory = std::function<std::unique_ptr<console::TConsoleWindow>()>;
+
+    // `window` is the stage's top-level window, `view` the part of it the
+    // audience watches. The console is made on first use.
+    TPresentationMode(QWidget& window, QWidget& view, TConsoleFactory makeConsole);
+    ~TPresentationMode() override;
+
+    // Whether the window is full screen, as the window system has it now.
+    bool FullScreen() const;
+    // Whether the console, the idle hold and the pointer are in presentation mode.
+    bool Presenting() const { return on_; }
+    // Whether a switch of ours is recent enough that reports to the contrary
+    // are taken as crossing it.
+    bool Settling() const { return asked_.has_value(); }
+    // Full screen on or off, from the state the window has, or, while a
+    // switch of ours is settling, from the one asked.
+    void Toggle();
+
+    // The presenter's console beside a full-screen stage; null when none is open.
+    console::TConsoleWindow* Console() const { return console_.get(); }
+    const platform::TScreenSaverInhibitor& IdleHold() const { return idleHold_; }
+    bool HidesPointer() const;
+
+signals:
+    // Presentation mode went on or off, switched or by the window system.
+    void Changed(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Enter();
+    void Leave();
+    void Ask(bool fullScreen);
+    void Follow();
+    void SetOn(bool on, int consoleScreen);
+    void OpenConsole(int screen);
+    void CloseConsole();
+    void WindowShown();
+    void ScreenChanged(QScreen* screen);
+    void WatchScreen(QScreen* screen);
+    void FollowScreensLater();
+    void FollowScreens();
+    void Report() const;
+    TDesktop Desktop() const;
+    TWindowPlace PlaceOf(const QWidget& widget) const;
+
+    QWidget& window_;
+    TConsoleFactory makeConsole_;
+    TPointerHider* pointerHider_;
+    platform::TScreenSaverInhibitor idleHold_;
+    std::unique_ptr<console::TConsoleWindow> console_;
+    // The console, idle hold and pointer hider are in presentation mode.
+    bool on_ = false;
+    // Our own switch is under way: the state changes it makes are not news.
+    int switching_ = 0;
+    // The state last asked of the window system, for a while after the
+    // switch: what it reports meanwhile to the contrary crossed our request
+    // (a compositor's configure made from its state before it heard us).
+    std::optional<bool> asked_;
+    QTimer settled_;
+    bool shown_ = false;
+    // How full screen was switched on, so it is switched off the same way.
+    platform::TFullScreenWay way_ = platform::TFullScreenWay::WindowState;
+    QRect saved_; // the window's client rectangle while full screen is on
+    // The screen the stage went full screen on; null once it has gone.
+    QPointer<QScreen> fullScreenOn_;
+    // The screen the window is on, and the one it was on before that: where
+    // the presenter was working before taking the window to the projector.
+    QPointer<QScreen> lastScreen_;
+    QPointer<QScreen> formerScreen_;
+};
