@@ -2,6 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja">
 <context>
+    <name>StartUp</name>
+    <message>
+        <source>Wayland ディスプレイ %1 に接続する Qt のプラグインがありません（パッケージ qt6-wayland）</source>
+        <translation>Qt has no plugin to reach the Wayland display %1 (package qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>Wayland ディスプレイ %1 に接続できません</source>
+        <translation>cannot reach the Wayland display %1</translation>
+    </message>
+    <message>
+        <source>X ディスプレイに接続する Qt のプラグインがありません（パッケージ qt6-base の xcb）</source>
+        <translation>Qt has no plugin to reach an X display (xcb, in package qt6-base)</translation>
+    </message>
+    <message>
+        <source>X ディスプレイが指定されていません（DISPLAY が空です）</source>
+        <translation>no X display is named (DISPLAY is empty)</translation>
+    </message>
+    <message>
+        <source>X ディスプレイ %1 に接続できません</source>
+        <translation>cannot reach the X display %1</translation>
+    </message>
+    <message>
+        <source>Qt のプラットフォーム %1 がありません</source>
+        <translation>Qt has no platform %1</translation>
+    </message>
+    <message>
+        <source>Qt のプラットフォーム %1 を開始できません</source>
+        <translation>Qt's platform %1 cannot start</translation>
+    </message>
+    <message>
+        <source>画面を開けません: %1</source>
+        <translation>cannot open a window: %1</translation>
+    </message>
+    <message>
+        <source>。</source>
+        <comment>between two reasons</comment>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>TCommandLine</name>
     <message>
         <source>抽選会のための抽選プログラム</source>
@@ -169,10 +209,6 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>全てのファイル (*.*)</source>
         <translation>All files (*.*)</translation>
     </message>
-    <message>
-        <source>抽選を全画面で表示中</source>
-        <translation>Showing a lottery draw full screen</translation>
-    </message>
 </context>
 <context>
     <name>TMessage</name>
@@ -293,6 +329,13 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>抽選 %1 番は記録どおりではありません: 抽選では「%2」、記録では「%3」です</source>
         <translation>Draw %1 does not follow from the record: the draw gives “%2”, the record says “%3”</translation>
+    </message>
+</context>
+<context>
+    <name>TPresentationMode</name>
+    <message>
+        <source>抽選を全画面で表示中</source>
+        <translation>Showing a lottery draw full screen</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StartUp.h"
 
+#include "platform/Language.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMutex>
@@ -153,7 +155,7 @@ QString NoDisplayMessage(const QStringList& qtMessages, const QString& waylandDi
             parts << WaylandPart(false, waylandDisplay);
         parts << XPart(false, xDisplay);
     }
-    return QCoreApplication::translate("StartUp", "画面を開けません: %1").arg(parts.join(QStringLiteral("。")));
+    return QCoreApplication::translate("StartUp", "画面を開けません: %1").arg(parts.join(QCoreApplication::translate("StartUp", "。", "between two reasons")));
 }
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
