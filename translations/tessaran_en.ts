@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Qt のプラットフォーム %1 を開始できません</source>
-        <translation>Qt's platform %1 cannot start</translation>
+        <translation>Qt&apos;s platform %1 cannot start</translation>
     </message>
     <message>
         <source>画面を開けません: %1</source>
