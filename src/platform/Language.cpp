@@ -70,6 +70,8 @@ void SpeakLanguage(const QString& language)
     for (QPointer<QTranslator>& translator : Spoken)
         delete translator.data();
     // Each removes itself from the application as it goes.
+    if (language.isEmpty())
+        return;
     if (language != OwnLanguage)
         Spoken[0] = Load(QStringLiteral("tessaran_") + language, QStringLiteral(":/i18n"));
     Spoken[1] = Load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -25,8 +25,8 @@ QStringList ShippedLanguages();
 QString DesktopLanguage();
 
 // Puts the program's translation and Qt's own for `language` in place of
-// those put before; Japanese needs none of ours. The application object
-// must exist and owns them.
+// those put before; Japanese needs none of ours, and an empty language takes
+// them all away. The application object must exist and owns them.
 void SpeakLanguage(const QString& language);
 
 // A message of the Qt-free code, in the language spoken.

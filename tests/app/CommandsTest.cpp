@@ -5,6 +5,7 @@
 #include "KeyMap.h"
 #include "MainForm.h"
 
+#include "ScopedLanguage.h"
 #include "TempDir.h"
 #include "platform/ErrorHandler.h"
 
@@ -54,14 +55,23 @@ std::vector<TReadmeRow> ReadmeKeyRows()
     return rows;
 }
 
-// How the README writes a menu item: "ファイル > 開く(O)…".
-QString MenuPath(const TCommandRow& row)
+// A menu item as the menu shows it in the language spoken, the way the
+// README writes it: "ファイル > 開く(O)…", "File > Open…".
+QString SpokenMenuPath(const TCommandRow& row)
 {
     QString title = MenuTitle(row.menu);
-    title.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
-    QString caption = QString::fromUtf8(row.caption);
+    title.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
+    QString caption = Caption(row);
     caption.remove(QLatin1Char('&')).replace(QLatin1String("..."), QStringLiteral("…"));
     return title + QStringLiteral(" > ") + caption;
+}
+
+// The README names both: "File > Open… (ファイル > 開く(O)…)".
+QString MenuPath(const TCommandRow& row)
+{
+    const QString japanese = SpokenMenuPath(row);
+    support::ScopedLanguage english(QStringLiteral("en"));
+    return SpokenMenuPath(row) + QStringLiteral(" (") + japanese + QLatin1Char(')');
 }
 
 struct TKeyPress {
