@@ -5,6 +5,7 @@
 
 #include "BenchData.h"
 #include "MainForm.h"
+#include "platform/Language.h"
 #include "presentation/AudienceView.h"
 
 #include <benchmark/benchmark.h>
@@ -53,10 +54,12 @@ void FlushDeletes()
     QCoreApplication::processEvents();
 }
 
-// Returns the entries loaded, or -1 when the window never painted.
-long long StartWindowOnce()
+// Returns the entries loaded, or -1 when the window never painted. The
+// translations are put in place first, as the program does at each start.
+long long StartWindowOnce(const QString& language)
 {
     long long entries = -1;
+    platform::SpeakLanguage(language);
     {
         TForm1 form;
         PaintWatcher watcher;
@@ -70,25 +73,30 @@ long long StartWindowOnce()
     return entries;
 }
 
+// With the source texts alone and no translation (0), in Japanese with Qt's
+// own translation (1), in English with both of ours and Qt's (2).
 void BM_StartUp(benchmark::State& state)
 {
+    const QString languages[] = {QString(), QStringLiteral("ja"), QStringLiteral("en")};
+    const QString language = languages[state.range(0)];
     const QString previous = QDir::currentPath();
     QDir::setCurrent(Files().StartUpFolder);
     // Fonts, styles and the platform plugin are set up by the first window.
-    if (StartWindowOnce() != StartUpLines) {
+    if (StartWindowOnce(language) != StartUpLines) {
         state.SkipWithError("data.csv was not loaded, or no frame was painted");
         QDir::setCurrent(previous);
         return;
     }
     for (auto _ : state) {
-        if (StartWindowOnce() < 0) {
+        if (StartWindowOnce(language) < 0) {
             state.SkipWithError("no frame was painted");
             break;
         }
     }
+    platform::SpeakLanguage(QString());
     QDir::setCurrent(previous);
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartUp)->ArgName("language")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The least a window with a menu bar costs, for comparison.
 bool StartBareWindowOnce()
