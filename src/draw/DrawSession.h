@@ -160,6 +160,9 @@ public:
     // Blank entries met on the way are used up, the last ones too.
     bool Draw();
 
+    // The data file of the last load or resume, as an absolute path; empty before.
+    const std::string& DataFile() const { return load_.DataFile; }
+
     // This load's draws; after a resume, those read back too.
     const std::vector<TDrawn>& Draws() const { return load_.Draws; }
     // Null without a prize list.
@@ -207,6 +210,7 @@ private:
     // Everything a load or resume starts afresh. Forget() replaces it whole,
     // so nothing of the load before can linger.
     struct TLoadState {
+        std::string DataFile;
         std::optional<pool::TPrizeList> PrizeList;
         std::optional<pool::TPrizeSequence> Prizes;
         std::vector<TDrawn> Draws;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -91,6 +92,80 @@ TSlice VisibleSlice(const QFont& font, const QString& text, qreal left, qreal ri
     return slice;
 }
 
+// Squared distances along one line to the nearest point whose value is 0,
+// given squared distances `f` across it (Felzenszwalb and Huttenlocher's
+// lower envelope of parabolas). `v` and `z` are scratch of n and n + 1.
+void DistanceLine(const float* f, float* d, int n, int* v, float* z)
+{
+    constexpr float Far = 1e20f;
+    const auto meet = [f](int q, int p) {
+        return ((f[q] + static_cast<float>(q) * q) - (f[p] + static_cast<float>(p) * p)) / (2.0f * (q - p));
+    };
+    int k = 0;
+    v[0] = 0;
+    z[0] = -Far;
+    z[1] = Far;
+    for (int q = 1; q < n; ++q) {
+        float s = meet(q, v[k]);
+        while (s <= z[k])
+            s = meet(q, v[--k]);
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = Far;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < static_cast<float>(q))
+            ++k;
+        const float dq = static_cast<float>(q - v[k]);
+        d[q] = dq * dq + f[v[k]];
+    }
+}
+
+// The glyphs widened by `width` pixels all round, as a coverage mask. It is
+// worked out from the glyphs' own coverage, by each pixel's distance from
+// the nearest one they cover at least half: full up to `width`, fading out
+// over the next pixel. (A path of the glyphs stroked by Qt came out a little
+// different after other sizes had been drawn, so a field drawn again did
+// not match itself.)
+QImage RenderOutline(const QImage& glyphs, int width)
+{
+    const int w = glyphs.width();
+    const int h = glyphs.height();
+    constexpr float Far = 1e20f;
+    std::vector<float> squared(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uchar* a = glyphs.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            squared[static_cast<std::size_t>(y) * w + x] = a[x] >= 128 ? 0.0f : Far;
+    }
+    const int longest = std::max(w, h);
+    std::vector<float> f(longest), d(longest), z(longest + 1);
+    std::vector<int> v(longest);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            f[y] = squared[static_cast<std::size_t>(y) * w + x];
+        DistanceLine(f.data(), d.data(), h, v.data(), z.data());
+        for (int y = 0; y < h; ++y)
+            squared[static_cast<std::size_t>(y) * w + x] = d[y];
+    }
+    QImage mask(glyphs.size(), QImage::Format_Alpha8);
+    if (mask.isNull())
+        throw TResourceError();
+    const float edge = static_cast<float>(width) + 1.0f;
+    for (int y = 0; y < h; ++y) {
+        DistanceLine(&squared[static_cast<std::size_t>(y) * w], d.data(), w, v.data(), z.data());
+        const uchar* a = glyphs.constScanLine(y);
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const float cover = std::clamp(edge - std::sqrt(d[x]), 0.0f, 1.0f);
+            out[x] = std::max(a[x], static_cast<uchar>(std::lround(cover * 255.0f)));
+        }
+    }
+    return mask;
+}
+
 } // namespace
 
 int FontPixelHeight(int points, double dpi)
@@ -136,8 +211,14 @@ void TBitmap::Reallocate(int width, int height)
         if (larger.isNull())
             throw TResourceError();
         larger.fill(BrushColor);
-        blank_ = image_.isNull();
+        blank_ = image_.isNull() && brushPicture_.isNull();
         blankColor_ = BrushColor;
+        if (!brushPicture_.isNull()) {
+            const QRect area = brushPicture_.rect().intersected(larger.rect());
+            const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::memcpy(larger.scanLine(y), brushPicture_.constScanLine(y), bytes);
+        }
         if (!image_.isNull()) {
             const int rows = std::min(height, image_.height());
             const std::size_t bytes = static_cast<std::size_t>(std::min(width, image_.width())) * 4;
@@ -150,11 +231,37 @@ void TBitmap::Reallocate(int width, int height)
     height_ = height;
 }
 
+void TBitmap::SetBrushPicture(const QImage& picture)
+{
+    brushPicture_ = picture.isNull() || picture.format() == QImage::Format_RGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb TBitmap::BrushAt(int x, int y) const
+{
+    if (brushPicture_.valid(x, y))
+        return reinterpret_cast<const QRgb*>(brushPicture_.constScanLine(y))[x];
+    return BrushColor;
+}
+
 void TBitmap::FillRect(const QRect& rect)
 {
     const QRect area = rect.intersected(image_.rect());
     if (area.isEmpty())
         return;
+    if (!brushPicture_.isNull()) {
+        blank_ = false;
+        const QRect covered = area.intersected(brushPicture_.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            std::fill(row + area.left(), row + area.left() + area.width(), BrushColor);
+            if (y >= covered.top() && y <= covered.bottom())
+                std::memcpy(row + covered.left(), brushPicture_.constScanLine(y) + covered.left() * 4,
+                    static_cast<std::size_t>(covered.width()) * 4);
+        }
+        return;
+    }
     if (area == image_.rect()) {
         if (!(blank_ && blankColor_ == BrushColor))
             image_.fill(BrushColor);
@@ -203,6 +310,12 @@ void TBitmap::SetFont(const QFont& font)
     font_ = font;
 }
 
+void TBitmap::SetFontOutline(QRgb color, int width)
+{
+    outlineColor_ = color;
+    outlineWidth_ = std::max(width, 0);
+}
+
 void TBitmap::SetFontSize(int points)
 {
     font_.setPixelSize(std::max(1, FontPixelHeight(points, dpi_)));
@@ -222,6 +335,10 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
     if (cell.isEmpty())
         return cell;
     blank_ = false;
+    if (!brushPicture_.isNull() || !coverage_.Outline.isNull() || fontOpacity_ != 255) {
+        BlendOverBrush();
+        return cell;
+    }
 
     // Blend the brush colour toward the font colour by each pixel's coverage;
     // the cell is repainted whole, so a new colour replaces the old rendering.
@@ -244,17 +361,52 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
     return cell;
 }
 
+// Each pixel of the cell: the brush's pixel, covered by the outline in its
+// colour, then by the glyphs in the font colour, both at the font's opacity.
+void TBitmap::BlendOverBrush()
+{
+    const QRect cell = coverage_.Cell;
+    const int opacity = fontOpacity_;
+    const QRgb outline = outlineColor_;
+    const QRgb font = fontColor_;
+    const auto blend = [](int from, int to, int a) { return from + ((to - from) * a + (to >= from ? 127 : -127)) / 255; };
+    const auto over = [&](QRgb back, QRgb front, int a) {
+        return qRgb(blend(qRed(back), qRed(front), a), blend(qGreen(back), qGreen(front), a),
+            blend(qBlue(back), qBlue(front), a));
+    };
+    const bool outlined = !coverage_.Outline.isNull();
+    for (int row = 0; row < cell.height(); ++row) {
+        const int y = cell.top() + row;
+        const uchar* glyphs = coverage_.Alpha.constScanLine(row);
+        const uchar* ring = outlined ? coverage_.Outline.constScanLine(row) : glyphs;
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + cell.left();
+        for (int col = 0; col < cell.width(); ++col) {
+            QRgb pixel = BrushAt(cell.left() + col, y);
+            if (ring[col] != 0) {
+                if (outlined)
+                    pixel = over(pixel, outline, (ring[col] * opacity + 127) / 255);
+                if (glyphs[col] != 0)
+                    pixel = over(pixel, font, (glyphs[col] * opacity + 127) / 255);
+            }
+            out[col] = pixel;
+        }
+    }
+}
+
 void TBitmap::RenderCoverage(int x, int y, const QString& text)
 {
     TTextCoverage& c = coverage_;
     const bool same = c.PixelSize == font_.pixelSize() && c.Family == font_.family() && c.Origin == QPoint(x, y)
-        && c.StageSize == image_.size() && (c.Text.constData() == text.constData() || c.Text == text);
+        && c.StageSize == image_.size() && c.OutlineWidth == outlineWidth_
+        && (c.Text.constData() == text.constData() || c.Text == text);
     if (same)
         return;
 
-    c = TTextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), QRect(), QImage()};
+    c = TTextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), outlineWidth_, QRect(),
+        QImage(), QImage()};
     const QFontMetrics metrics(font_);
-    c.Cell = QRect(x, y, TextWidth(text), metrics.height()).intersected(image_.rect());
+    const int ring = outlineWidth_;
+    c.Cell = QRect(x - ring, y - ring, TextWidth(text) + 2 * ring, metrics.height() + 2 * ring).intersected(image_.rect());
     if (c.Cell.isEmpty())
         return;
 
@@ -262,20 +414,24 @@ void TBitmap::RenderCoverage(int x, int y, const QString& text)
     if (glyphs.isNull())
         throw TResourceError();
     glyphs.fill(Qt::transparent);
+    const qreal left = x - c.Cell.left();
+    const qreal baseline = y - c.Cell.top() + metrics.ascent();
+    QPointF origin(left, baseline);
+    QString shown = text;
+    if (text.size() > LongText) {
+        const TSlice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
+        origin.rx() += slice.Offset;
+        shown = text.mid(slice.Start, slice.Length);
+    }
     {
         QPainter painter(&glyphs);
         painter.setFont(font_);
         painter.setPen(Qt::black);
-        const qreal left = x - c.Cell.left();
-        const qreal baseline = y - c.Cell.top() + metrics.ascent();
-        if (text.size() > LongText) {
-            const TSlice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
-            painter.drawText(QPointF(left + slice.Offset, baseline), text.mid(slice.Start, slice.Length));
-        } else {
-            painter.drawText(QPointF(left, baseline), text);
-        }
+        painter.drawText(origin, shown);
     }
     c.Alpha = glyphs.convertToFormat(QImage::Format_Alpha8);
+    if (ring > 0)
+        c.Outline = RenderOutline(c.Alpha, ring);
 }
 
 } // namespace platform

@@ -33,14 +33,14 @@ constexpr std::string_view CueName(TCue cue)
     return {};
 }
 
-// The cue for a press that started field `index` (0 for a new draw), `last`
-// when the entry has nothing more to show after it. An entry of one field is
-// whole with its first press, so that press gets the fanfare.
-constexpr TCue CueForField(int index, bool last)
+// The cue for the press that showed an entry's `press`th place (0: the
+// draw), `last` when the entry has nothing more to show after it. An entry
+// of one field is whole with its first press, so that press gets the fanfare.
+constexpr TCue CueForField(int press, bool last)
 {
     if (last)
         return TCue::Last;
-    return index == 0 ? TCue::Draw : TCue::Field;
+    return press == 0 ? TCue::Draw : TCue::Field;
 }
 
 } // namespace sound

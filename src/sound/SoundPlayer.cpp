@@ -6,6 +6,7 @@
 #include "sound/SoundDecoder.h"
 #include "sound/SoundOutput.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -219,12 +220,13 @@ private:
 
     QString OutputMessage() const
     {
-        return QStringLiteral("効果音を鳴らせません (%1)。音は鳴らさずに続けます").arg(output_.Error());
+        return QCoreApplication::translate("TSoundPlayer", "効果音を鳴らせません (%1)。音は鳴らさずに続けます")
+            .arg(output_.Error());
     }
 
     static QString FileMessage(const QString& path, const QString& reason)
     {
-        return QStringLiteral("効果音のファイルを読めません: %1 (%2)。この音は鳴りません")
+        return QCoreApplication::translate("TSoundPlayer", "効果音のファイルを読めません: %1 (%2)。この音は鳴りません")
             .arg(QDir::toNativeSeparators(path), reason);
     }
 

@@ -7,6 +7,7 @@
 #include "ScreenPlacement.h"
 #include "platform/ErrorHandler.h"
 #include "presentation/AudienceView.h"
+#include "presentation/Backdrop.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -34,6 +36,13 @@ namespace {
 constexpr QPoint InitialPosition(192, 107);
 constexpr QSize InitialOuterSize(654, 565);
 const char* const DefaultDataFile = "data.csv";
+const char* const SoundSetting = "sound";
+
+// Kept in the user's configuration folder (~/.config/tessaran/tessaran.conf).
+QSettings Settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tessaran"), QStringLiteral("tessaran"));
+}
 
 // The dialog's name box keeps every key but Esc for itself, so when Enter
 // accepts the dialog its completer never learns of it: the completion list, a
@@ -119,6 +128,17 @@ TForm1::TForm1(QWidget* parent)
     connect(qApp, &QGuiApplication::screenRemoved, this, &TForm1::FollowScreensLater);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::FollowScreensLater);
 
+    // Off unless the presenter switched it on last time: a program silent
+    // yesterday does not surprise anyone today.
+    if (Settings().value(QLatin1String(SoundSetting), false).toBool())
+        mnSoundClick();
+    besideData_ = draw_.Session().Observe([this](draw::TDrawEvent event) {
+        if (event == draw::TDrawEvent::Loaded)
+            LoadBesideDataFile();
+        else if (event == draw::TDrawEvent::Voided)
+            sound_.StopRoll();
+    });
+
     sequence.ClearStage();
     draw_.Session().Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
     constructed_ = true;
@@ -147,6 +167,8 @@ void TForm1::CreateMenus()
                 mnShowMenu_ = action;
             else if (row.command == TCommand::FullScreen)
                 mnFullScreen_ = action;
+            else if (row.command == TCommand::Sound)
+                mnSound_ = action;
         }
         if (menu == TMenu::File)
             mnFile_ = items;
@@ -344,14 +366,53 @@ void TForm1::dropEvent(QDropEvent* event)
         Qt::QueuedConnection);
 }
 
+// The party's own files beside the data file, found with every load as the
+// prize list is: the sounds replacing the built-in ones and the backdrop
+// picture. A picture that cannot be shown is reported and the stage keeps
+// its usual backdrop; nothing about it stops the draw.
+void TForm1::LoadBesideDataFile()
+{
+    const QString dataFile = QFile::decodeName(QByteArray::fromStdString(Session().DataFile()));
+    sound_.SetFolder(QFileInfo(dataFile).absolutePath());
+    QImage picture;
+    const QString pictureFile = presentation::BackdropFileBeside(dataFile);
+    if (!pictureFile.isEmpty()) {
+        try {
+            picture = presentation::ReadBackdropPicture(pictureFile);
+        } catch (const presentation::TBackdropError& error) {
+            platform::ReportError(QString::fromUtf8(error.what()));
+        }
+    }
+    draw_.Sequence().SetBackdrop(picture);
+}
+
 void TForm1::mnSelectClick()
 {
+    // A drum roll ends with the next draw key, whatever that key then does.
+    sound_.StopRoll();
     // On a black stage the draw key only brings it back, so nobody misses a reveal.
     if (Blanked()) {
         ToggleBlank();
         return;
     }
-    ShowNextField();
+    if (!ShowNextField())
+        return;
+    const draw::TDrawSession& session = Session();
+    sound_.Play(sound::CueForField(session.Shown() - 1, session.Shown() == session.Places().Count));
+}
+
+void TForm1::mnRollClick()
+{
+    sound_.StartRoll();
+}
+
+void TForm1::mnSoundClick()
+{
+    const bool on = !sound_.Enabled();
+    sound_.SetEnabled(on);
+    mnSound_->setChecked(on);
+    QSettings settings = Settings();
+    settings.setValue(QLatin1String(SoundSetting), on);
 }
 
 void TForm1::ToggleBlank()
@@ -494,6 +555,7 @@ void TForm1::OpenConsole(QScreen* stage)
         actions.Next = [this] { dispatch_.Run(TCommand::Select); };
         actions.Void = [this] { dispatch_.Run(TCommand::Void); };
         actions.Blank = [this] { dispatch_.Run(TCommand::Blank); };
+        actions.Roll = [this] { dispatch_.Run(TCommand::Roll); };
         console_ = std::make_unique<console::TConsoleWindow>(
             draw_.Session(), draw_.Sequence(), *view_, loadClock_, std::move(actions));
     }

@@ -9,6 +9,7 @@
 #include "platform/ScreenSaver.h"
 #include "platform/WindowManager.h"
 #include "presentation/StagedDraw.h"
+#include "sound/SoundPlayer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -69,8 +70,14 @@ public:
     // Loads a data file chosen by the presenter, as the open dialog does.
     void OpenFile(const QString& fileName);
     void mnSelectClick();
+    // A drum roll until the next draw key; nothing while the sound is off.
+    void mnRollClick();
     void mnShowMenuClick();
     void mnFullScreenClick();
+    // Sound on or off, kept for the next start.
+    void mnSoundClick();
+    bool SoundOn() const { return sound_.Enabled(); }
+    const sound::TSoundPlayer& Sound() const { return sound_; }
     // Turns the stage black, or back to what it shows underneath.
     void ToggleBlank();
     bool Blanked() const;
@@ -110,6 +117,7 @@ private:
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
+    void LoadBesideDataFile();
     QSize ClientSize() const;
     void WatchScreen(QScreen* screen);
     void FollowScreensLater();
@@ -128,6 +136,7 @@ private:
     //   menus, pointerHider_   made in the constructor's body once view_ exists
     //   screenSaver_           stands alone; held only while full screen is on
     //   loadClock_             observes the session from the start
+    //   sound_, besideData_    the party's sounds and backdrop, found with each load
     //   console_               opened and closed with full screen; reads all of the above
     presentation::TStagedDraw draw_;
     TCommandDispatch dispatch_;
@@ -137,6 +146,7 @@ private:
     QMenu* mnHelp_ = nullptr;
     QAction* mnShowMenu_ = nullptr;
     QAction* mnFullScreen_ = nullptr;
+    QAction* mnSound_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     TPointerHider* pointerHider_ = nullptr;
     bool constructed_ = false;
@@ -152,6 +162,8 @@ private:
     platform::TScreenSaverInhibitor screenSaver_;
     std::optional<QString> startFile_;
     console::TLoadClock loadClock_{draw_.Session()};
+    sound::TSoundPlayer sound_;
+    draw::TObservation besideData_;
     // The screen the window is on, and the one it was on before that: where
     // the presenter was working before taking the window to the projector.
     QPointer<QScreen> lastScreen_;
