@@ -84,6 +84,7 @@ QString ReplacementFile(const QDir& folder, TCue cue)
 // once in words of its own, so theirs would only repeat it.
 std::atomic<QThread*> soundThread{nullptr};
 QtMessageHandler previousHandler = nullptr;
+std::atomic<bool> stuck{false};
 
 void FilterSoundMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -96,6 +97,11 @@ void FilterSoundMessages(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 } // namespace
+
+bool SoundThreadStuck()
+{
+    return stuck;
+}
 
 void WriteToStandardError(const QString& message)
 {
@@ -274,6 +280,7 @@ TSoundPlayer::~TSoundPlayer()
         Qt::QueuedConnection);
     if (!thread_->wait(QDeadlineTimer(ShutdownWaitMs))) {
         // Stuck in the sound server: left to end with the process.
+        stuck = true;
         (void)thread_.release();
         return;
     }

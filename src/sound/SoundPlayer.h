@@ -14,6 +14,12 @@ namespace sound {
 
 class TSoundWorker;
 
+// A player's thread was still waiting on the sound server when the player
+// went. Qt's sound libraries hold a lock of their own while they wait, and
+// their cleanup at exit would wait on it too: the program then ends without
+// that cleanup.
+bool SoundThreadStuck();
+
 // Where a sound failure is told: one line, once for each distinct message.
 // Called from the sound thread.
 using TSoundWarn = std::function<void(const QString& message)>;
