@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tessaran/tessaran)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The stage is set in a Mincho face; without it Qt falls back to whatever font
-# it finds, which may lack the Japanese glyphs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-mincho)
+# it finds, which may lack the Japanese glyphs. Sound files other than WAVE
+# (Ogg Vorbis, MP3) are decoded by GStreamer's plugins through Qt Multimedia.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
