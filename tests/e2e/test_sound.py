@@ -4,11 +4,11 @@
 """Sound effects heard from outside: a PulseAudio server of the case's own
 with a null sink, recorded while keys are pressed in the real window.
 
-The data file's folder holds sounds/ with a tone for each cue (draw 880 Hz,
+The party is a prize draw, and its folder holds sounds/ with a tone for each cue (draw 880 Hz,
 field 660 Hz, last 1320 Hz, 60 ms each) and a chord as the roll, so each cue
 is told apart by its pitch. Sound is off at first and the recording silent;
-M switches it on; ten presses in a row give ten cues, each the right one,
-within 50 ms of its press and whole; D rolls without a gap until Enter,
+M switches it on; ten presses in a row give ten cues, each the right one
+(the fanfare for the prize), within 50 ms of its press and whole; D rolls without a gap until Enter,
 which stops the roll and draws with its cue; the setting is kept for the
 next start; M switches it off again. Without a server, and with a server
 that never answers, the draw goes on and the program quits at once.
@@ -47,6 +47,9 @@ def party_folder(t, name):
     folder = t.work_dir(name)
     with open(os.path.join(folder, "data.csv"), "w", encoding="utf-8") as f:
         f.write(DATA)
+    # A prize draw: the fourth field is the prize, and it gets the fanfare.
+    with open(os.path.join(folder, "prizes.csv"), "w", encoding="utf-8") as f:
+        f.write("12,賞品\n")
     sounds = os.path.join(folder, "sounds")
     os.makedirs(sounds, exist_ok=True)
     for cue, frequency in TONES.items():
@@ -126,7 +129,8 @@ def drum_roll(t, x, rec):
     t.require(onset is not None, "D: the roll is heard")
     t.check(onset - rolled <= LATEST, f"D: the roll starts {1000 * (onset - rolled):.0f} ms after the key")
     t.check(rec.tone(onset + 0.1, (*ROLL, *TONES.values()), 0.1) in ROLL, "D: it is the roll")
-    levels = rec.level(onset + 0.005, drawn)
+    # Up to the press, less the few milliseconds the null sink mixes ahead.
+    levels = rec.level(onset + 0.005, drawn + EARLIEST)
     quiet = [n for n, level in enumerate(levels) if level < 1000]
     t.check(not quiet, f"D: the roll sounds without a gap for {drawn - onset:.1f} s until Enter "
             f"({len(quiet)} quiet 5 ms frames, the first {5 * quiet[0] if quiet else 0} ms in)")
