@@ -361,34 +361,77 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
     return cell;
 }
 
-// Each pixel of the cell: the brush's pixel, covered by the outline in its
-// colour, then by the glyphs in the font colour, both at the font's opacity.
+namespace {
+
+// `front` laid over `back` at `a` of 255. Red and blue go together in one
+// word, green in another, and a weight out of 256 makes the division a
+// shift, within a level of the exact mix.
+inline QRgb Over(QRgb back, QRgb front, unsigned a)
+{
+    const unsigned weight = a + (a >> 7);
+    const unsigned keep = 256 - weight;
+    const unsigned redBlue = ((front & 0xFF00FFu) * weight + (back & 0xFF00FFu) * keep) >> 8;
+    const unsigned green = ((front & 0x00FF00u) * weight + (back & 0x00FF00u) * keep) >> 8;
+    return 0xFF000000u | (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+} // namespace
+
+// The cell as it ends: the brush covered by the outline in its colour, then
+// by the glyphs in the font colour. Made once for a text, place and brush;
+// each fade step only mixes it with the brush.
+const QImage& TBitmap::OpaqueText()
+{
+    TTextCoverage& c = coverage_;
+    const qint64 brush = brushPicture_.isNull() ? static_cast<qint64>(BrushColor) : brushPicture_.cacheKey();
+    if (!c.Opaque.isNull() && c.OpaqueBrush == brush && c.OpaqueFont == fontColor_ && c.OpaqueOutline == outlineColor_)
+        return c.Opaque;
+    c.Opaque = QImage(c.Cell.size(), QImage::Format_RGB32);
+    if (c.Opaque.isNull())
+        throw TResourceError();
+    c.OpaqueBrush = brush;
+    c.OpaqueFont = fontColor_;
+    c.OpaqueOutline = outlineColor_;
+    for (int row = 0; row < c.Cell.height(); ++row) {
+        const uchar* glyphs = c.Alpha.constScanLine(row);
+        const uchar* reach = c.Outline.isNull() ? nullptr : c.Outline.constScanLine(row);
+        auto* out = reinterpret_cast<QRgb*>(c.Opaque.scanLine(row));
+        for (int col = 0; col < c.Cell.width(); ++col) {
+            QRgb pixel = BrushAt(c.Cell.left() + col, c.Cell.top() + row);
+            if (reach != nullptr)
+                pixel = Over(pixel, outlineColor_, reach[col]);
+            out[col] = Over(pixel, fontColor_, glyphs[col]);
+        }
+    }
+    return c.Opaque;
+}
+
+// Each fade step mixes the finished cell into the brush by the font's
+// opacity; where the text does not reach the two are the same and the
+// brush is copied.
 void TBitmap::BlendOverBrush()
 {
     const QRect cell = coverage_.Cell;
-    const int opacity = fontOpacity_;
-    const QRgb outline = outlineColor_;
-    const QRgb font = fontColor_;
-    const auto blend = [](int from, int to, int a) { return from + ((to - from) * a + (to >= from ? 127 : -127)) / 255; };
-    const auto over = [&](QRgb back, QRgb front, int a) {
-        return qRgb(blend(qRed(back), qRed(front), a), blend(qGreen(back), qGreen(front), a),
-            blend(qBlue(back), qBlue(front), a));
-    };
-    const bool outlined = !coverage_.Outline.isNull();
+    const QImage& opaque = OpaqueText();
+    const unsigned opacity = static_cast<unsigned>(fontOpacity_);
+    const bool pictured = brushPicture_.rect().contains(cell);
     for (int row = 0; row < cell.height(); ++row) {
         const int y = cell.top() + row;
-        const uchar* glyphs = coverage_.Alpha.constScanLine(row);
-        const uchar* ring = outlined ? coverage_.Outline.constScanLine(row) : glyphs;
         auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + cell.left();
-        for (int col = 0; col < cell.width(); ++col) {
-            QRgb pixel = BrushAt(cell.left() + col, y);
-            if (ring[col] != 0) {
-                if (outlined)
-                    pixel = over(pixel, outline, (ring[col] * opacity + 127) / 255);
-                if (glyphs[col] != 0)
-                    pixel = over(pixel, font, (glyphs[col] * opacity + 127) / 255);
+        const auto* top = reinterpret_cast<const QRgb*>(opaque.constScanLine(row));
+        if (opacity == 255) {
+            std::memcpy(out, top, static_cast<std::size_t>(cell.width()) * 4);
+            continue;
+        }
+        if (pictured) {
+            const QRgb* back = reinterpret_cast<const QRgb*>(brushPicture_.constScanLine(y)) + cell.left();
+            for (int col = 0; col < cell.width(); ++col)
+                out[col] = top[col] == back[col] ? back[col] : Over(back[col], top[col], opacity);
+        } else {
+            for (int col = 0; col < cell.width(); ++col) {
+                const QRgb back = BrushAt(cell.left() + col, y);
+                out[col] = top[col] == back ? back : Over(back, top[col], opacity);
             }
-            out[col] = pixel;
         }
     }
 }
@@ -403,7 +446,7 @@ void TBitmap::RenderCoverage(int x, int y, const QString& text)
         return;
 
     c = TTextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), outlineWidth_, QRect(),
-        QImage(), QImage()};
+        QImage(), QImage(), QImage(), 0, 0, 0};
     const QFontMetrics metrics(font_);
     const int ring = outlineWidth_;
     c.Cell = QRect(x - ring, y - ring, TextWidth(text) + 2 * ring, metrics.height() + 2 * ring).intersected(image_.rect());

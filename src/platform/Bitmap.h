@@ -58,7 +58,8 @@ public:
     void SetFontColor(QRgb color) { fontColor_ = color; }
     // An outline `width` pixels wide around each glyph, drawn under it; 0 for none.
     void SetFontOutline(QRgb color, int width);
-    // How much of the text and its outline covers the brush, 0 to 255.
+    // How much of the text and its outline covers the brush, 0 to 255: they
+    // are laid over it as one, the outline never showing through the text.
     void SetFontOpacity(int opacity) { fontOpacity_ = std::clamp(opacity, 0, 255); }
     // Advance width of the whole text in the current font.
     int TextWidth(const QString& text) const;
@@ -72,6 +73,7 @@ private:
     void Reallocate(int width, int height);
     void RenderCoverage(int x, int y, const QString& text);
     void BlendOverBrush();
+    const QImage& OpaqueText();
     QRgb BrushAt(int x, int y) const;
 
     struct TTextCoverage {
@@ -84,6 +86,11 @@ private:
         QRect Cell;     // clipped to the stage
         QImage Alpha;   // the glyphs' coverage over Cell
         QImage Outline; // the outline's coverage over Cell, glyphs included; null without one
+        // The text and its outline fully opaque over the brush, and what it was made from.
+        QImage Opaque;
+        qint64 OpaqueBrush = 0;
+        QRgb OpaqueFont = 0;
+        QRgb OpaqueOutline = 0;
     };
 
     double dpi_;
