@@ -93,9 +93,21 @@ bool TSoundOutput::Open()
     return true;
 }
 
+// Qt's sink runs the thread's events as it is destroyed, which would run the
+// next cue in the middle of this one: a sink is stopped at once, silent, and
+// destroyed from the event loop.
+void TSoundOutput::Retire(TVoice& voice)
+{
+    if (voice.Sink) {
+        voice.Sink->stop();
+        voice.Sink.release()->deleteLater();
+    }
+    voice = TVoice();
+}
+
 bool TSoundOutput::OpenVoice(TVoice& voice, int bufferMs)
 {
-    voice = TVoice();
+    Retire(voice);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
         error_ = Reason(QAudio::FatalError);
@@ -106,7 +118,7 @@ bool TSoundOutput::OpenVoice(TVoice& voice, int bufferMs)
     voice.Device = voice.Sink->start();
     if (voice.Device == nullptr || voice.Sink->error() != QAudio::NoError) {
         error_ = Reason(voice.Device == nullptr ? QAudio::FatalError : voice.Sink->error());
-        voice = TVoice();
+        Retire(voice);
         return false;
     }
     return true;
@@ -116,14 +128,10 @@ void TSoundOutput::Close()
 {
     feed_->stop();
     loop_ = nullptr;
-    // Stopped before they go, so a stream still sounding ends now.
     for (TVoice& voice : voices_)
-        if (voice.Sink)
-            voice.Sink->stop();
+        Retire(voice);
     voices_.clear();
-    if (loopVoice_.Sink)
-        loopVoice_.Sink->stop();
-    loopVoice_ = TVoice();
+    Retire(loopVoice_);
 }
 
 // A stream that has played out its last clip, or a new one while there is
@@ -143,7 +151,6 @@ TSoundOutput::TVoice* TSoundOutput::FreeVoice()
     }
     TVoice& soonest = *std::min_element(voices_.begin(), voices_.end(),
         [](const TVoice& a, const TVoice& b) { return a.BusyUntil < b.BusyUntil; });
-    soonest.Sink->stop();
     return OpenVoice(soonest, CueBufferMs) ? &soonest : nullptr;
 }
 
@@ -233,9 +240,7 @@ void TSoundOutput::StopLoop()
     // Stopping the stream drops what the server still holds of the roll;
     // a fresh one waits for the next. Opened later, so a cue asked for with
     // the stop plays first.
-    if (loopVoice_.Sink)
-        loopVoice_.Sink->stop();
-    loopVoice_ = TVoice();
+    Retire(loopVoice_);
     QTimer::singleShot(100, this, [this] {
         if (IsOpen() && !loopVoice_.Sink && !OpenVoice(loopVoice_, LoopBufferMs))
             Fail(error_);

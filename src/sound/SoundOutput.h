@@ -51,6 +51,7 @@ private:
     };
 
     bool OpenVoice(TVoice& voice, int bufferMs);
+    static void Retire(TVoice& voice);
     TVoice* FreeVoice();
     bool Write(TVoice& voice, const char* data, qint64 bytes);
     void FeedLoop();
