@@ -164,6 +164,9 @@ void TRevealSequence::FormResize()
 
 void TRevealSequence::SetBackdrop(const QImage& picture)
 {
+    // Without a picture before or after, the stage stays exactly as it is.
+    if (picture.isNull() && !backdrop_.HasPicture())
+        return;
     backdrop_.SetPicture(picture);
     cleanBackdrop_ = false;
     RepaintStage();

@@ -58,7 +58,9 @@ What there is:
   waiting     wait_for(condition, timeout) for anything else
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
-              Test.note(message) prints progress without counting
+              Test.note(message) prints progress without counting;
+              scenarios(t, [(name, function), ...]) runs parts of a case
+              apart, as TESSARAN_E2E_ONLY picks them
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
 the X libraries are reached through ctypes (libX11, and libXss and libXfixes
@@ -197,6 +199,20 @@ def main(run):
     except Exception:  # a broken step is a failure, not a crash of the runner
         t.check(False, "unexpected error:\n" + traceback.format_exc())
     sys.exit(t.finish(keep=os.environ.get("TESSARAN_E2E_KEEP") == "1"))
+
+
+def scenarios(t, named):
+    """Runs each (name, function) in turn, those TESSARAN_E2E_ONLY leaves in;
+    a scenario that ends with Fatal does not stop the others."""
+    only = os.environ.get("TESSARAN_E2E_ONLY", "")
+    for name, scenario in named:
+        if only not in name:
+            continue
+        t.note(f"--- {name}")
+        try:
+            scenario()
+        except Fatal:
+            pass  # reported; the other scenarios still run
 
 
 # --- waiting -----------------------------------------------------------------

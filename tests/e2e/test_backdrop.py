@@ -20,16 +20,12 @@ from PIL import Image, ImageChops
 
 import tessaran_e2e as e2e
 from tessaran_e2e import BLUE, DARK, PURPLE, WHITE
+from test_projector import box, centre
 
 ENTRY = "No.030,営業推進部,後藤　舞,特別賞　社長賞\n"
 RED, GREEN, SKY = (200, 60, 60), (60, 170, 90), (70, 90, 200)
 PICTURE_RED, PICTURE_GREEN, PICTURE_SKY = e2e.colour(*RED), e2e.colour(*GREEN), e2e.colour(*SKY)
 LAPTOP, PROJECTOR = (0, 0, 1280, 1024), (1280, 0, 1024, 768)
-
-
-def box(rect):
-    x, y, w, h = rect
-    return (x, y, x + w, y + h)
 
 
 def bands_picture(path, width=1600, height=900):
@@ -70,10 +66,6 @@ def covered(shot, rect, cuts):
 def press(x, key, at):
     x.run("xdotool", "mousemove", str(at[0]), str(at[1]))
     x.run("xdotool", "key", key)
-
-
-def centre(rect):
-    return (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
 
 
 def text_boxes(shot, rect):
@@ -239,12 +231,11 @@ def broken(t, args):
 def run(t, args):
     want = reference(t, args)
     t.require(all(want), f"plain backdrop: all four fields show ({want})")
-    for scenario in (lambda: two_sizes_and_console(t, args, want), lambda: scale_two(t, args),
-                     lambda: broken(t, args)):
-        try:
-            scenario()
-        except e2e.Fatal:
-            pass  # reported; the other scenarios still run
+    e2e.scenarios(t, [
+        ("two sizes and the console", lambda: two_sizes_and_console(t, args, want)),
+        ("200 %", lambda: scale_two(t, args)),
+        ("broken picture", lambda: broken(t, args)),
+    ])
 
 
 if __name__ == "__main__":
