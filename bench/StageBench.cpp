@@ -10,6 +10,7 @@
 #include "pool/EntryPool.h"
 #include "presentation/StagedDraw.h"
 #include "presentation/AudienceView.h"
+#include "presentation/Backdrop.h"
 #include "sound/SoundPlayer.h"
 #include "SequenceHook.h"
 
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QImage>
 #include <memory>
 #include <string>
@@ -182,6 +184,24 @@ void BM_FadeStepWithRoll(benchmark::State& state)
     FadeStep(state, TWith::Roll);
 }
 BENCHMARK(BM_FadeStepWithRoll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What a load with a backdrop picture adds: reading a 4000 × 3000 photograph
+// (JPEG, as cameras write them) and scaling it to cover a 4K stage.
+void BM_BackdropPicture(benchmark::State& state)
+{
+    const QString path = QStringLiteral(TESSARAN_BENCH_FOLDER "/bench-backdrop.jpg");
+    if (!Photograph().save(path, "JPEG", 90)) {
+        state.SkipWithError("could not write the photograph");
+        return;
+    }
+    for (auto _ : state) {
+        presentation::TBackdrop backdrop;
+        backdrop.SetPicture(presentation::ReadBackdropPicture(path));
+        benchmark::DoNotOptimize(backdrop.Covering(QSize(3840, 2160)).constBits());
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_BackdropPicture)->Unit(benchmark::kMillisecond);
 
 // The press that reveals a 10 MB line, and its first fade step: the line in
 // each of the shapes that make it heavy. A presenter would see these as the
