@@ -37,6 +37,10 @@ constexpr TKeyBinding BlankKeys[] = {
     {Qt::Key_Period, None, Shift},
 };
 
+// A drum roll before the name or the grand prize; the next draw key ends it.
+constexpr TKeyBinding RollKeys[] = {{Qt::Key_D, None, Shift}};
+constexpr TKeyBinding SoundKeys[] = {{Qt::Key_M, None, Shift}};
+
 // A winner who is not there: the draw shown is voided. Plain Delete only, a key
 // no presenter remote sends, so a slip of the thumb cannot void anyone.
 constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
@@ -46,9 +50,11 @@ const TCommandRow Rows[] = {
     // command              menu         caption                    sep.   check. checked shortcut                   form keys       no repeat
     {TCommand::Open,       TMenu::File, "開く(&O)...",             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
     {TCommand::Select,     TMenu::File, "抽選(&S)",                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
+    {TCommand::Roll,       TMenu::File, "ドラムロール(&R)",        false, false, false, {Qt::Key_D, None},          RollKeys,       true},
     {TCommand::Exit,       TMenu::File, "終了(&X)",                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
     {TCommand::ShowMenu,   TMenu::View, "メニューバー(&M)",        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
     {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
+    {TCommand::Sound,      TMenu::View, "効果音(&S)",              true,  true,  false, {Qt::Key_M, None},          SoundKeys,      true},
     {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false},
     {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true},
     {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true},
