@@ -33,6 +33,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_previousHandler = qInstallMessageHandler(FilterMessages);
+    // The window starts with the program's own settings (the sound off), not
+    // the user's; the folder is made on first use and left empty.
+    qputenv("XDG_CONFIG_HOME", QByteArray(TESSARAN_BENCH_FOLDER "/bench-config"));
     QApplication app(argc, argv);
     platform::SetErrorReporter([](const QString& text, const QString&) {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));

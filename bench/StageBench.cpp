@@ -10,12 +10,17 @@
 #include "pool/EntryPool.h"
 #include "presentation/StagedDraw.h"
 #include "presentation/AudienceView.h"
+#include "presentation/Backdrop.h"
+#include "sound/SoundPlayer.h"
 #include "SequenceHook.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
 #include <memory>
 #include <string>
 
@@ -68,14 +73,50 @@ void BM_ClearStage(benchmark::State& state)
 }
 BENCHMARK(BM_ClearStage)->Unit(benchmark::kMillisecond);
 
-// One fade step of the largest field on a 4K stage, copied to the window;
-// with `console`, a presenter's console follows the stage and paints its
-// copy of each step, as it would in the window's next paint.
-void FadeStep(benchmark::State& state, bool console)
+// A photograph's worth of detail at 4000 × 3000, so no run of pixels repeats.
+QImage Photograph()
 {
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = qRgb((x / 16 + (seed >> 28)) & 0xFF, (y / 12 + (seed >> 24)) & 0xFF, (seed >> 16) & 0xFF);
+        }
+    }
+    return picture;
+}
+
+enum class TWith { Nothing, Console, Picture, Roll };
+
+// One fade step of the largest field on a 4K stage, copied to the window;
+// with a console, a presenter's console follows the stage and paints its
+// copy of each step, as it would in the window's next paint; with a picture,
+// the stage has a backdrop picture and the field its outline; with the
+// roll, the sound player plays the drum roll throughout on its own thread.
+void FadeStep(benchmark::State& state, TWith with)
+{
+    const bool console = with == TWith::Console;
     const QSize size(3840, 2160);
+    std::unique_ptr<sound::TSoundPlayer> player;
+    if (with == TWith::Roll) {
+        player = std::make_unique<sound::TSoundPlayer>();
+        player->SetEnabled(true);
+        QElapsedTimer waited;
+        waited.start();
+        while (!player->Ready() && waited.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!player->Ready()) {
+            state.SkipWithError("no sound server to play on (PULSE_SERVER)");
+            return;
+        }
+        player->StartRoll();
+    }
     auto view = ShownView(size);
     Rig rig(size, view.get());
+    if (with == TWith::Picture)
+        rig.Sequence.SetBackdrop(Photograph());
     console::TLoadClock clock(rig.Session);
     std::unique_ptr<console::TConsoleWindow> panel;
     if (console) {
@@ -120,15 +161,46 @@ void FadeStep(benchmark::State& state, bool console)
 
 void BM_FadeStep(benchmark::State& state)
 {
-    FadeStep(state, false);
+    FadeStep(state, TWith::Nothing);
 }
 BENCHMARK(BM_FadeStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FadeStepWithConsole(benchmark::State& state)
 {
-    FadeStep(state, true);
+    FadeStep(state, TWith::Console);
 }
 BENCHMARK(BM_FadeStepWithConsole)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FadeStepOverPicture(benchmark::State& state)
+{
+    FadeStep(state, TWith::Picture);
+}
+BENCHMARK(BM_FadeStepOverPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Needs a sound server: the desktop's, or one named by PULSE_SERVER.
+void BM_FadeStepWithRoll(benchmark::State& state)
+{
+    FadeStep(state, TWith::Roll);
+}
+BENCHMARK(BM_FadeStepWithRoll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What a load with a backdrop picture adds: reading a 4000 × 3000 photograph
+// (JPEG, as cameras write them) and scaling it to cover a 4K stage.
+void BM_BackdropPicture(benchmark::State& state)
+{
+    const QString path = QStringLiteral(TESSARAN_BENCH_FOLDER "/bench-backdrop.jpg");
+    if (!Photograph().save(path, "JPEG", 90)) {
+        state.SkipWithError("could not write the photograph");
+        return;
+    }
+    for (auto _ : state) {
+        presentation::TBackdrop backdrop;
+        backdrop.SetPicture(presentation::ReadBackdropPicture(path));
+        benchmark::DoNotOptimize(backdrop.Covering(QSize(3840, 2160)).constBits());
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_BackdropPicture)->Unit(benchmark::kMillisecond);
 
 // The press that reveals a 10 MB line, and its first fade step: the line in
 // each of the shapes that make it heavy. A presenter would see these as the

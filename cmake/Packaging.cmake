@@ -32,10 +32,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The stage is set in a Mincho face; without it Qt falls back to whatever font
 # it finds, which may lack the Japanese glyphs. Qt's Wayland support is a
 # plugin that nothing else pulls in: without it a Wayland desktop runs the
-# program through Xwayland, or, with no Xwayland, not at all. Qt's own words
-# (the file dialog's buttons, Yes and No) follow the program's language only
-# with Qt's translations installed.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, qt6-wayland, qt6-translations-l10n")
+# program through Xwayland, or, with no Xwayland, not at all. Sound files
+# other than WAVE (Ogg Vorbis, MP3) are decoded by GStreamer's plugins
+# through Qt Multimedia. Qt's own words (the file dialog's buttons, Yes and
+# No) follow the program's language only with Qt's translations installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-mincho, qt6-wayland, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

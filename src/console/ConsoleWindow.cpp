@@ -105,6 +105,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     next_ = MakeButton(tr("抽選／次へ（Enter）"), this);
     void_ = MakeButton(tr("取り消し（Delete）"), this);
     blank_ = MakeButton(tr("画面を黒く（B）"), this);
+    roll_ = MakeButton(tr("ドラムロール（D）"), this);
 
     auto* status = new QVBoxLayout;
     status->addWidget(time_);
@@ -124,6 +125,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(next_, 2);
     buttons->addWidget(void_, 1);
+    buttons->addWidget(roll_, 1);
     buttons->addWidget(blank_, 1);
 
     auto* grid = new QGridLayout(this);
@@ -140,6 +142,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     connect(next_, &QPushButton::clicked, this, [this] { if (actions_.Next) actions_.Next(); });
     connect(void_, &QPushButton::clicked, this, &TConsoleWindow::ConfirmVoid);
     connect(blank_, &QPushButton::clicked, this, [this] { if (actions_.Blank) actions_.Blank(); });
+    connect(roll_, &QPushButton::clicked, this, [this] { if (actions_.Roll) actions_.Roll(); });
     // Every press, load and void ends in one Stepped; blanking is the stage window's own.
     connect(&sequence, &presentation::TRevealSequence::Stepped, this, &TConsoleWindow::Refresh);
     connect(&view, &presentation::TAudienceView::BlankChanged, this, &TConsoleWindow::Refresh);
@@ -171,7 +174,7 @@ void TConsoleWindow::SetSizes(int screenHeight)
     fields_->setFont(fields);
     QFont buttons = font;
     buttons.setPixelSize(base * 5 / 4);
-    for (QPushButton* button : {next_, void_, blank_}) {
+    for (QPushButton* button : {next_, void_, roll_, blank_}) {
         button->setFont(buttons);
         button->setMinimumHeight(base * 3);
     }

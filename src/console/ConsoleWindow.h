@@ -48,6 +48,7 @@ struct TConsoleActions {
     std::function<void()> Next;
     std::function<void()> Void;
     std::function<void()> Blank;
+    std::function<void()> Roll;
 };
 
 // The presenter's screen: the stage as the audience sees it, the entry drawn
@@ -74,6 +75,7 @@ public:
     QPushButton* NextButton() const { return next_; }
     QPushButton* VoidButton() const { return void_; }
     QPushButton* BlankButton() const { return blank_; }
+    QPushButton* RollButton() const { return roll_; }
 
     // Asks once more, then voids the entry drawn last.
     void ConfirmVoid();
@@ -107,6 +109,7 @@ private:
     QPushButton* next_ = nullptr;
     QPushButton* void_ = nullptr;
     QPushButton* blank_ = nullptr;
+    QPushButton* roll_ = nullptr;
     QTimer* ticker_ = nullptr;
 };
 

@@ -117,6 +117,7 @@ void TDrawSession::Load(const std::string& fileName)
     load_.Voidable = false; // nothing drawn from here on can be voided into the old record
     pool_.Load(fileName);
     Forget();
+    load_.DataFile = AbsolutePath(fileName);
     // A draw that runs on without its prize list after the box is the worst
     // outcome: the load is refused until one succeeds.
     try {
@@ -166,6 +167,7 @@ void TDrawSession::TakeUpFrom(const record::TRecord& drawn)
         throw record::TRecordError(record::DataFileMissingMessage(drawn.Source.DataFile));
     }
     Forget();
+    load_.DataFile = drawn.Source.DataFile;
     // The file is loaded either way; a changed one leaves the pool empty, a
     // changed or broken prize list leaves nothing to draw.
     try {

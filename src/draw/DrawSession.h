@@ -164,6 +164,9 @@ public:
     // Blank entries met on the way are used up, the last ones too.
     bool Draw();
 
+    // The data file of the last load or resume, as an absolute path; empty before.
+    const std::string& DataFile() const { return load_.DataFile; }
+
     // This load's winners, oldest first, voided ones too; after a resume,
     // those read back as well.
     const std::vector<TWinner>& Winners() const { return load_.Winners; }
@@ -222,6 +225,7 @@ private:
     // Everything a load or resume starts afresh. Forget() replaces it whole,
     // so nothing of the load before can linger.
     struct TLoadState {
+        std::string DataFile;
         std::optional<pool::TPrizeList> PrizeList;
         std::optional<pool::TPrizeSequence> Prizes;
         std::vector<TWinner> Winners;

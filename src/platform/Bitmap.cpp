@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -91,6 +92,80 @@ TSlice VisibleSlice(const QFont& font, const QString& text, qreal left, qreal ri
     return slice;
 }
 
+// Squared distances along one line to the nearest point whose value is 0,
+// given squared distances `f` across it (Felzenszwalb and Huttenlocher's
+// lower envelope of parabolas). `v` and `z` are scratch of n and n + 1.
+void DistanceLine(const float* f, float* d, int n, int* v, float* z)
+{
+    constexpr float Far = 1e20f;
+    const auto meet = [f](int q, int p) {
+        return ((f[q] + static_cast<float>(q) * q) - (f[p] + static_cast<float>(p) * p)) / (2.0f * (q - p));
+    };
+    int k = 0;
+    v[0] = 0;
+    z[0] = -Far;
+    z[1] = Far;
+    for (int q = 1; q < n; ++q) {
+        float s = meet(q, v[k]);
+        while (s <= z[k])
+            s = meet(q, v[--k]);
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = Far;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < static_cast<float>(q))
+            ++k;
+        const float dq = static_cast<float>(q - v[k]);
+        d[q] = dq * dq + f[v[k]];
+    }
+}
+
+// The glyphs widened by `width` pixels all round, as a coverage mask. It is
+// worked out from the glyphs' own coverage, by each pixel's distance from
+// the nearest one they cover at least half: full up to `width`, fading out
+// over the next pixel. (A path of the glyphs stroked by Qt came out a little
+// different after other sizes had been drawn, so a field drawn again did
+// not match itself.)
+QImage RenderOutline(const QImage& glyphs, int width)
+{
+    const int w = glyphs.width();
+    const int h = glyphs.height();
+    constexpr float Far = 1e20f;
+    std::vector<float> squared(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uchar* a = glyphs.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            squared[static_cast<std::size_t>(y) * w + x] = a[x] >= 128 ? 0.0f : Far;
+    }
+    const int longest = std::max(w, h);
+    std::vector<float> f(longest), d(longest), z(longest + 1);
+    std::vector<int> v(longest);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            f[y] = squared[static_cast<std::size_t>(y) * w + x];
+        DistanceLine(f.data(), d.data(), h, v.data(), z.data());
+        for (int y = 0; y < h; ++y)
+            squared[static_cast<std::size_t>(y) * w + x] = d[y];
+    }
+    QImage mask(glyphs.size(), QImage::Format_Alpha8);
+    if (mask.isNull())
+        throw TResourceError();
+    const float edge = static_cast<float>(width) + 1.0f;
+    for (int y = 0; y < h; ++y) {
+        DistanceLine(&squared[static_cast<std::size_t>(y) * w], d.data(), w, v.data(), z.data());
+        const uchar* a = glyphs.constScanLine(y);
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const float cover = std::clamp(edge - std::sqrt(d[x]), 0.0f, 1.0f);
+            out[x] = std::max(a[x], static_cast<uchar>(std::lround(cover * 255.0f)));
+        }
+    }
+    return mask;
+}
+
 } // namespace
 
 int FontPixelHeight(int points, double dpi)
@@ -136,8 +211,14 @@ void TBitmap::Reallocate(int width, int height)
         if (larger.isNull())
             throw TResourceError();
         larger.fill(BrushColor);
-        blank_ = image_.isNull();
+        blank_ = image_.isNull() && brushPicture_.isNull();
         blankColor_ = BrushColor;
+        if (!brushPicture_.isNull()) {
+            const QRect area = brushPicture_.rect().intersected(larger.rect());
+            const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::memcpy(larger.scanLine(y), brushPicture_.constScanLine(y), bytes);
+        }
         if (!image_.isNull()) {
             const int rows = std::min(height, image_.height());
             const std::size_t bytes = static_cast<std::size_t>(std::min(width, image_.width())) * 4;
@@ -150,11 +231,37 @@ void TBitmap::Reallocate(int width, int height)
     height_ = height;
 }
 
+void TBitmap::SetBrushPicture(const QImage& picture)
+{
+    brushPicture_ = picture.isNull() || picture.format() == QImage::Format_RGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb TBitmap::BrushAt(int x, int y) const
+{
+    if (brushPicture_.valid(x, y))
+        return reinterpret_cast<const QRgb*>(brushPicture_.constScanLine(y))[x];
+    return BrushColor;
+}
+
 void TBitmap::FillRect(const QRect& rect)
 {
     const QRect area = rect.intersected(image_.rect());
     if (area.isEmpty())
         return;
+    if (!brushPicture_.isNull()) {
+        blank_ = false;
+        const QRect covered = area.intersected(brushPicture_.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            std::fill(row + area.left(), row + area.left() + area.width(), BrushColor);
+            if (y >= covered.top() && y <= covered.bottom())
+                std::memcpy(row + covered.left(), brushPicture_.constScanLine(y) + covered.left() * 4,
+                    static_cast<std::size_t>(covered.width()) * 4);
+        }
+        return;
+    }
     if (area == image_.rect()) {
         if (!(blank_ && blankColor_ == BrushColor))
             image_.fill(BrushColor);
@@ -203,6 +310,12 @@ void TBitmap::SetFont(const QFont& font)
     font_ = font;
 }
 
+void TBitmap::SetFontOutline(QRgb color, int width)
+{
+    outlineColor_ = color;
+    outlineWidth_ = std::max(width, 0);
+}
+
 void TBitmap::SetFontSize(int points)
 {
     font_.setPixelSize(std::max(1, FontPixelHeight(points, dpi_)));
@@ -222,6 +335,10 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
     if (cell.isEmpty())
         return cell;
     blank_ = false;
+    if (!brushPicture_.isNull() || !coverage_.Outline.isNull() || fontOpacity_ != 255) {
+        BlendOverBrush();
+        return cell;
+    }
 
     // Blend the brush colour toward the font colour by each pixel's coverage;
     // the cell is repainted whole, so a new colour replaces the old rendering.
@@ -244,17 +361,95 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
     return cell;
 }
 
+namespace {
+
+// `front` laid over `back` at `a` of 255. Red and blue go together in one
+// word, green in another, and a weight out of 256 makes the division a
+// shift, within a level of the exact mix.
+inline QRgb Over(QRgb back, QRgb front, unsigned a)
+{
+    const unsigned weight = a + (a >> 7);
+    const unsigned keep = 256 - weight;
+    const unsigned redBlue = ((front & 0xFF00FFu) * weight + (back & 0xFF00FFu) * keep) >> 8;
+    const unsigned green = ((front & 0x00FF00u) * weight + (back & 0x00FF00u) * keep) >> 8;
+    return 0xFF000000u | (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+} // namespace
+
+// The cell as it ends: the brush covered by the outline in its colour, then
+// by the glyphs in the font colour. Made once for a text, place and brush;
+// each fade step only mixes it with the brush.
+const QImage& TBitmap::OpaqueText()
+{
+    TTextCoverage& c = coverage_;
+    const qint64 brush = brushPicture_.isNull() ? static_cast<qint64>(BrushColor) : brushPicture_.cacheKey();
+    if (!c.Opaque.isNull() && c.OpaqueBrush == brush && c.OpaqueFont == fontColor_ && c.OpaqueOutline == outlineColor_)
+        return c.Opaque;
+    c.Opaque = QImage(c.Cell.size(), QImage::Format_RGB32);
+    if (c.Opaque.isNull())
+        throw TResourceError();
+    c.OpaqueBrush = brush;
+    c.OpaqueFont = fontColor_;
+    c.OpaqueOutline = outlineColor_;
+    for (int row = 0; row < c.Cell.height(); ++row) {
+        const uchar* glyphs = c.Alpha.constScanLine(row);
+        const uchar* reach = c.Outline.isNull() ? nullptr : c.Outline.constScanLine(row);
+        auto* out = reinterpret_cast<QRgb*>(c.Opaque.scanLine(row));
+        for (int col = 0; col < c.Cell.width(); ++col) {
+            QRgb pixel = BrushAt(c.Cell.left() + col, c.Cell.top() + row);
+            if (reach != nullptr)
+                pixel = Over(pixel, outlineColor_, reach[col]);
+            out[col] = Over(pixel, fontColor_, glyphs[col]);
+        }
+    }
+    return c.Opaque;
+}
+
+// Each fade step mixes the finished cell into the brush by the font's
+// opacity; where the text does not reach the two are the same and the
+// brush is copied.
+void TBitmap::BlendOverBrush()
+{
+    const QRect cell = coverage_.Cell;
+    const QImage& opaque = OpaqueText();
+    const unsigned opacity = static_cast<unsigned>(fontOpacity_);
+    const bool pictured = brushPicture_.rect().contains(cell);
+    for (int row = 0; row < cell.height(); ++row) {
+        const int y = cell.top() + row;
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + cell.left();
+        const auto* top = reinterpret_cast<const QRgb*>(opaque.constScanLine(row));
+        if (opacity == 255) {
+            std::memcpy(out, top, static_cast<std::size_t>(cell.width()) * 4);
+            continue;
+        }
+        if (pictured) {
+            const QRgb* back = reinterpret_cast<const QRgb*>(brushPicture_.constScanLine(y)) + cell.left();
+            for (int col = 0; col < cell.width(); ++col)
+                out[col] = top[col] == back[col] ? back[col] : Over(back[col], top[col], opacity);
+        } else {
+            for (int col = 0; col < cell.width(); ++col) {
+                const QRgb back = BrushAt(cell.left() + col, y);
+                out[col] = top[col] == back ? back : Over(back, top[col], opacity);
+            }
+        }
+    }
+}
+
 void TBitmap::RenderCoverage(int x, int y, const QString& text)
 {
     TTextCoverage& c = coverage_;
     const bool same = c.PixelSize == font_.pixelSize() && c.Family == font_.family() && c.Origin == QPoint(x, y)
-        && c.StageSize == image_.size() && (c.Text.constData() == text.constData() || c.Text == text);
+        && c.StageSize == image_.size() && c.OutlineWidth == outlineWidth_
+        && (c.Text.constData() == text.constData() || c.Text == text);
     if (same)
         return;
 
-    c = TTextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), QRect(), QImage()};
+    c = TTextCoverage{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), outlineWidth_, QRect(),
+        QImage(), QImage(), QImage(), 0, 0, 0};
     const QFontMetrics metrics(font_);
-    c.Cell = QRect(x, y, TextWidth(text), metrics.height()).intersected(image_.rect());
+    const int ring = outlineWidth_;
+    c.Cell = QRect(x - ring, y - ring, TextWidth(text) + 2 * ring, metrics.height() + 2 * ring).intersected(image_.rect());
     if (c.Cell.isEmpty())
         return;
 
@@ -262,20 +457,24 @@ void TBitmap::RenderCoverage(int x, int y, const QString& text)
     if (glyphs.isNull())
         throw TResourceError();
     glyphs.fill(Qt::transparent);
+    const qreal left = x - c.Cell.left();
+    const qreal baseline = y - c.Cell.top() + metrics.ascent();
+    QPointF origin(left, baseline);
+    QString shown = text;
+    if (text.size() > LongText) {
+        const TSlice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
+        origin.rx() += slice.Offset;
+        shown = text.mid(slice.Start, slice.Length);
+    }
     {
         QPainter painter(&glyphs);
         painter.setFont(font_);
         painter.setPen(Qt::black);
-        const qreal left = x - c.Cell.left();
-        const qreal baseline = y - c.Cell.top() + metrics.ascent();
-        if (text.size() > LongText) {
-            const TSlice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
-            painter.drawText(QPointF(left + slice.Offset, baseline), text.mid(slice.Start, slice.Length));
-        } else {
-            painter.drawText(QPointF(left, baseline), text);
-        }
+        painter.drawText(origin, shown);
     }
     c.Alpha = glyphs.convertToFormat(QImage::Format_Alpha8);
+    if (ring > 0)
+        c.Outline = RenderOutline(c.Alpha, ring);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 
 namespace platform {
 
@@ -40,6 +41,11 @@ public:
 
     QRgb PenColor = qRgb(0, 0, 0);
     QRgb BrushColor = qRgb(255, 255, 255);
+    // A picture the brush paints with instead of its colour, pixel for pixel
+    // at the same place on the stage; where it does not reach, the colour.
+    // A null picture goes back to the colour alone.
+    void SetBrushPicture(const QImage& picture);
+    const QImage& BrushPicture() const { return brushPicture_; }
 
     // Right and bottom edges exclusive.
     void FillRect(const QRect& rect);
@@ -50,15 +56,25 @@ public:
     void SetFont(const QFont& font);
     void SetFontSize(int points);
     void SetFontColor(QRgb color) { fontColor_ = color; }
+    // An outline `width` pixels wide around each glyph, drawn under it; 0 for none.
+    void SetFontOutline(QRgb color, int width);
+    // How much of the text and its outline covers the brush, 0 to 255: they
+    // are laid over it as one, the outline never showing through the text.
+    void SetFontOpacity(int opacity) { fontOpacity_ = std::clamp(opacity, 0, 255); }
     // Advance width of the whole text in the current font.
     int TextWidth(const QString& text) const;
-    // Paints the text cell in the brush colour, then the text in the font
-    // colour, top-left at (x, y). Returns the part of the stage it changed.
+    // Paints the text cell with the brush, then the text in the font colour
+    // (over its outline, at the font's opacity), top-left at (x, y); the cell
+    // reaches as far as the outline does. Returns the part of the stage it
+    // changed.
     QRect TextOut(int x, int y, const QString& text);
 
 private:
     void Reallocate(int width, int height);
     void RenderCoverage(int x, int y, const QString& text);
+    void BlendOverBrush();
+    const QImage& OpaqueText();
+    QRgb BrushAt(int x, int y) const;
 
     struct TTextCoverage {
         QString Text;
@@ -66,8 +82,15 @@ private:
         QString Family;
         QPoint Origin;
         QSize StageSize;
+        int OutlineWidth = 0;
         QRect Cell;     // clipped to the stage
         QImage Alpha;   // the glyphs' coverage over Cell
+        QImage Outline; // the outline's coverage over Cell, glyphs included; null without one
+        // The text and its outline fully opaque over the brush, and what it was made from.
+        QImage Opaque;
+        qint64 OpaqueBrush = 0;
+        QRgb OpaqueFont = 0;
+        QRgb OpaqueOutline = 0;
     };
 
     double dpi_;
@@ -80,6 +103,10 @@ private:
     QRgb blankColor_ = 0;
     QFont font_;
     QRgb fontColor_ = qRgb(0, 0, 0);
+    QRgb outlineColor_ = qRgb(255, 255, 255);
+    int outlineWidth_ = 0;
+    int fontOpacity_ = 255;
+    QImage brushPicture_;
     TTextCoverage coverage_;
 };
 

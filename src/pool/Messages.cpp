@@ -42,6 +42,21 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 抽選では %2 行目、記録では %3 行目です"),
     QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 項目が %2 行目のものと違います"),
     QT_TRANSLATE_NOOP("TMessage", "抽選 %1 番は記録どおりではありません: 抽選では「%2」、記録では「%3」です"),
+    QT_TRANSLATE_NOOP("TMessage", "背景画像 %1 は開けません"),
+    QT_TRANSLATE_NOOP("TMessage", "背景画像 %1 は画像として読めません"),
+    QT_TRANSLATE_NOOP("TMessage", "背景画像 %1 は大きすぎます (%2 × %3 ピクセル。一辺 16384 ピクセル、256 MB まで)"),
+    QT_TRANSLATE_NOOP("TMessage", "背景画像 %1 は大きすぎます"),
+    QT_TRANSLATE_NOOP("TMessage", "WAVE の fmt チャンクが短すぎます"),
+    QT_TRANSLATE_NOOP("TMessage", "対応していない WAVE の形式です (形式 %1、%2 ビット)"),
+    QT_TRANSLATE_NOOP("TMessage", "チャンネル数 %1 の WAVE には対応していません"),
+    QT_TRANSLATE_NOOP("TMessage", "標本化周波数 %1 Hz の WAVE には対応していません"),
+    QT_TRANSLATE_NOOP("TMessage", "WAVE の fmt チャンクが壊れています"),
+    QT_TRANSLATE_NOOP("TMessage", "WAVE ファイルではありません"),
+    QT_TRANSLATE_NOOP("TMessage", "WAVE に fmt チャンクがありません"),
+    QT_TRANSLATE_NOOP("TMessage", "WAVE に音のデータがありません"),
+    QT_TRANSLATE_NOOP("TMessage", "大きすぎます"),
+    // The reason as the system (or Qt) words it.
+    "%1",
 };
 static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
 

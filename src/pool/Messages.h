@@ -39,8 +39,22 @@ enum class TMessageKind {
     VerifyLineDiffers,      // draw's order, line drawn, line recorded
     VerifyFieldsDiffer,     // draw's order, line
     VerifyPrizeDiffers,     // draw's order, prize drawn, prize recorded
+    BackdropCannotOpen,     // file
+    BackdropNotAPicture,    // file
+    BackdropTooLarge,       // file, width, height
+    BackdropTooLargeToHold, // file
+    WaveFormatShort,        //
+    WaveFormatUnsupported,  // format tag, bits
+    WaveChannelsUnsupported,// channels
+    WaveRateUnsupported,    // samples a second
+    WaveFormatBroken,       //
+    NotAWave,               //
+    WaveWithoutFormat,      //
+    WaveWithoutSound,       //
+    SoundFileTooLarge,      //
+    SoundFileUnreadable,    // the system's reason, already in the presenter's language
 };
-inline constexpr int MessageKinds = static_cast<int>(TMessageKind::VerifyPrizeDiffers) + 1;
+inline constexpr int MessageKinds = static_cast<int>(TMessageKind::SoundFileUnreadable) + 1;
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::NoRecord;

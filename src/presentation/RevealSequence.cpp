@@ -47,6 +47,8 @@ bool TRevealSequence::ShowNextField()
     const draw::TPressKind next = session_.NextPress().Kind;
     if (next == draw::TPressKind::ShowField || next == draw::TPressKind::ShowPrize) {
         FinishCurrentWord();
+        if (wordOnStage_)
+            revealed_.push_back(currentWord_);
     } else {
         // The stage is wiped before the session draws, so an error in the
         // draw never leaves the last entry half replaced.
@@ -65,6 +67,7 @@ bool TRevealSequence::ShowNextField()
     const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
     currentWord_ = TWordAction(std::string(field.Bytes), x, layout.Top, layout.Size, layout.Color);
     currentWord_.Shown = shown;
+    wordOnStage_ = true;
     timer_.SetInterval(layout.Interval);
     timer_.SetEnabled(true);
     emit Stepped();
@@ -79,10 +82,21 @@ void TRevealSequence::FinishCurrentWord()
         return;
     currentWord_.Fade = FadeSteps;
     currentWord_.Active = false;
-    stage_.SetFontSize(currentWord_.Size);
-    stage_.SetFontColor(FadeColor(currentWord_.Color, FadeSteps));
+    PresentRect(DrawWord(currentWord_, FadeSteps));
+}
+
+// Over a picture each field is outlined and comes in from the picture; on
+// the plain backdrop it comes in from white, as it always has.
+QRect TRevealSequence::DrawWord(const TWordAction& word, int fade)
+{
+    const bool overPicture = backdrop_.HasPicture();
+    const TFadeLook look = FadeLook(word.Color, fade, overPicture);
+    stage_.SetFontSize(word.Size);
+    stage_.SetFontColor(look.Color);
+    stage_.SetFontOpacity(look.Opacity);
+    stage_.SetFontOutline(OutlineColor(word.Color), overPicture ? OutlineWidth(stage_.Font().pixelSize()) : 0);
     cleanBackdrop_ = false;
-    PresentRect(stage_.TextOut(currentWord_.X, currentWord_.Y, currentWord_.Shown));
+    return stage_.TextOut(word.X, word.Y, word.Shown);
 }
 
 void TRevealSequence::TimerTimer()
@@ -93,9 +107,7 @@ void TRevealSequence::TimerTimer()
         return;
     }
     ++currentWord_.Fade;
-    stage_.SetFontColor(FadeColor(currentWord_.Color, currentWord_.Fade));
-    cleanBackdrop_ = false;
-    PresentRect(stage_.TextOut(currentWord_.X, currentWord_.Y, currentWord_.Shown));
+    PresentRect(DrawWord(currentWord_, currentWord_.Fade));
     timer_.SetEnabled(true);
 }
 
@@ -104,6 +116,8 @@ void TRevealSequence::ClearStage()
     if (!cleanBackdrop_)
         PaintBackdrop();
     currentWord_.Active = false;
+    revealed_.clear();
+    wordOnStage_ = false;
     timer_.SetEnabled(false);
 }
 
@@ -111,6 +125,15 @@ void TRevealSequence::PaintBackdrop()
 {
     const int width = stage_.Width();
     const int height = stage_.Height();
+    if (backdrop_.HasPicture()) {
+        stage_.BrushColor = White;
+        stage_.SetBrushPicture(backdrop_.Covering(QSize(width, height)));
+        stage_.FillRect(QRect(0, 0, width, height));
+        cleanBackdrop_ = !stage_.Image().isNull();
+        unpresented_ = true;
+        return;
+    }
+    stage_.SetBrushPicture(QImage());
     stage_.PenColor = White;
     stage_.BrushColor = White;
     stage_.FillRect(QRect(0, 0, width, height));
@@ -124,14 +147,41 @@ void TRevealSequence::PaintBackdrop()
     unpresented_ = true;
 }
 
+// Without a picture the fields shown stay as they were, white added or the
+// picture cut. A picture scaled to the new size would not meet the old one,
+// so it is painted again whole, with the fields in their places on it.
 void TRevealSequence::Resize(const QSize& size)
 {
-    if (size != QSize(stage_.Width(), stage_.Height()))
+    const QSize before(stage_.Width(), stage_.Height());
+    if (size != before)
         cleanBackdrop_ = false;
     stage_.SetSize(size.width(), size.height());
     if (Step() >= ShownFields)
         ClearStage();
+    else if (backdrop_.HasPicture() && size != before)
+        RepaintStage();
     PresentStage();
+}
+
+void TRevealSequence::SetBackdrop(const QImage& picture)
+{
+    // Without a picture before or after, the stage stays exactly as it is.
+    if (picture.isNull() && !backdrop_.HasPicture())
+        return;
+    backdrop_.SetPicture(picture);
+    cleanBackdrop_ = false;
+    RepaintStage();
+    PresentStage();
+}
+
+// The backdrop, then the entry's fields as far as they have come.
+void TRevealSequence::RepaintStage()
+{
+    PaintBackdrop();
+    for (const TWordAction& word : revealed_)
+        DrawWord(word, FadeSteps);
+    if (wordOnStage_ && currentWord_.Fade > 0)
+        DrawWord(currentWord_, currentWord_.Fade);
 }
 
 void TRevealSequence::PresentStage()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "draw/DrawSession.h"
+#include "presentation/Backdrop.h"
 #include "presentation/WordAction.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <string>
+#include <vector>
 
 namespace platform {
 class TBitmap;
@@ -43,6 +45,11 @@ public:
     // and is shown whole; a finished entry is cleared rather than cut.
     void Resize(const QSize& size);
     void PresentStage();
+    // A picture in place of the white backdrop and its fan; null for those
+    // again. The stage is painted again at once, the fields shown kept in
+    // their places.
+    void SetBackdrop(const QImage& picture);
+    bool HasBackdropPicture() const { return backdrop_.HasPicture(); }
 
 signals:
     // Part of the stage changed: the stage, and the rectangle of it to show again.
@@ -55,6 +62,8 @@ private:
     friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
 
     void PaintBackdrop();
+    void RepaintStage();
+    QRect DrawWord(const TWordAction& word, int fade);
     void FinishCurrentWord();
     void PresentRect(const QRect& rect);
 
@@ -63,6 +72,12 @@ private:
     platform::TBitmap& stage_;
     platform::TTimer& timer_;
     TWordAction currentWord_;
+    // The fields of the entry on the stage before the current one, and
+    // whether the current one is on it: what a backdrop painted again must
+    // show once more.
+    std::vector<TWordAction> revealed_;
+    bool wordOnStage_ = false;
+    TBackdrop backdrop_;
     // The stage holds exactly the backdrop at its size, so clearing it again
     // would paint the same pixels.
     bool cleanBackdrop_ = false;

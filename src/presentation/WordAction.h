@@ -48,4 +48,18 @@ int LeftEdge(const TFieldLayout& layout, int stageWidth, int textWidth);
 // The colour of fade step `fade` (1 to FadeSteps) toward `color`, from white.
 QRgb FadeColor(std::uint32_t color, int fade);
 
+// How a field is drawn at fade step `fade` (1 to FadeSteps). On the plain
+// backdrop its colour comes in from white; over a picture the field in its
+// own colour comes in from the picture, more opaque at each step.
+struct TFadeLook {
+    QRgb Color = 0;
+    int Opacity = 255; // 0 to 255
+};
+TFadeLook FadeLook(std::uint32_t color, int fade, bool overPicture);
+
+// Over a picture a field gets an outline of the opposite lightness to its
+// colour, so it reads on light and dark parts alike; thin, growing with the text.
+QRgb OutlineColor(std::uint32_t color);
+int OutlineWidth(int pixelSize);
+
 } // namespace presentation

@@ -39,22 +39,28 @@ constexpr TKeyBinding BlankKeys[] = {
     {Qt::Key_Period, None, Shift},
 };
 
+// A drum roll before the name or the grand prize; the next draw key ends it.
+constexpr TKeyBinding RollKeys[] = {{Qt::Key_D, None, Shift}};
+constexpr TKeyBinding SoundKeys[] = {{Qt::Key_M, None, Shift}};
+
 // A winner who is not there: the draw shown is voided. Plain Delete only, a key
 // no presenter remote sends, so a slip of the thumb cannot void anyone.
 constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
 
 // clang-format off
 const TCommandRow Rows[] = {
-    // command              menu         caption                    sep.   check. checked shortcut                   form keys       no repeat
-    {TCommand::Open,       TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
-    {TCommand::Select,     TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
-    {TCommand::Exit,       TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
-    {TCommand::ShowMenu,   TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
-    {TCommand::FullScreen, TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
-    {TCommand::About,      TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."),   false, false, false, {},                         {},             false},
-    {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true},
-    {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true},
-    {TCommand::Void,       TMenu::None, nullptr,                   false, false, false, {},                         VoidKeys,       true},
+    // command              menu         caption (Japanese, translated when shown)                 sep.   check. checked shortcut                   form keys       no repeat
+    {TCommand::Open,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),            false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
+    {TCommand::Select,      TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),               true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
+    {TCommand::Roll,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール(&R)"),       false, false, false, {Qt::Key_D, None},          RollKeys,       true},
+    {TCommand::Exit,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),               true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
+    {TCommand::ShowMenu,    TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),       false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
+    {TCommand::FullScreen,  TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),         false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
+    {TCommand::Sound,       TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "効果音(&S)"),             true,  true,  false, {Qt::Key_M, None},          SoundKeys,      true},
+    {TCommand::About,       TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."),  false, false, false, {},                         {},             false},
+    {TCommand::Previous,    TMenu::None, nullptr,                                                    false, false, false, {},                         PreviousKeys,   true},
+    {TCommand::Blank,       TMenu::None, nullptr,                                                    false, false, false, {},                         BlankKeys,      true},
+    {TCommand::Void,        TMenu::None, nullptr,                                                    false, false, false, {},                         VoidKeys,       true},
 };
 // clang-format on
 

@@ -8,7 +8,7 @@
 #include <span>
 
 // What a menu item or a key press does in the main window.
-enum class TCommand { None, Open, Select, Exit, ShowMenu, FullScreen, About, Previous, Blank, Void };
+enum class TCommand { None, Open, Select, Roll, Exit, ShowMenu, FullScreen, Sound, About, Previous, Blank, Void };
 
 // The menu bar's menus, left to right.
 enum class TMenu { None, File, View, Help };

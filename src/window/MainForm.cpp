@@ -5,6 +5,7 @@
 
 #include "platform/ErrorHandler.h"
 #include "presentation/AudienceView.h"
+#include "presentation/Backdrop.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -30,6 +32,13 @@ namespace {
 constexpr QPoint InitialPosition(192, 107);
 constexpr QSize InitialOuterSize(654, 565);
 const char* const DefaultDataFile = "data.csv";
+const char* const SoundSetting = "sound";
+
+// Kept in the user's configuration folder (~/.config/tessaran/tessaran.conf).
+QSettings Settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tessaran"), QStringLiteral("tessaran"));
+}
 
 // The dialog's name box keeps every key but Esc for itself, so when Enter
 // accepts the dialog its completer never learns of it: the completion list, a
@@ -104,6 +113,17 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     // The backdrop is ready before the first show, at the size the client
     // area will then have; the view hands down any other size it gets.
     sequence.Resize(InitialClientSize());
+    // Off unless the presenter switched it on last time: a program silent
+    // yesterday does not surprise anyone today.
+    if (Settings().value(QLatin1String(SoundSetting), false).toBool())
+        mnSoundClick();
+    besideData_ = draw_.Session().Observe([this](draw::TDrawEvent event) {
+        if (event == draw::TDrawEvent::Loaded)
+            LoadBesideDataFile();
+        else if (event == draw::TDrawEvent::Voided)
+            sound_.StopRoll();
+    });
+
     sequence.ClearStage();
     draw_.Session().Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
 }
@@ -131,6 +151,8 @@ void TForm1::CreateMenus()
                 mnShowMenu_ = action;
             else if (row.command == TCommand::FullScreen)
                 mnFullScreen_ = action;
+            else if (row.command == TCommand::Sound)
+                mnSound_ = action;
         }
         if (menu == TMenu::File)
             mnFile_ = items;
@@ -247,6 +269,9 @@ void TForm1::RunCommand(TCommand command)
     case TCommand::Select:
         mnSelectClick();
         return;
+    case TCommand::Roll:
+        mnRollClick();
+        return;
     case TCommand::Exit:
         mnExitClick();
         return;
@@ -255,6 +280,9 @@ void TForm1::RunCommand(TCommand command)
         return;
     case TCommand::FullScreen:
         mnFullScreenClick();
+        return;
+    case TCommand::Sound:
+        mnSoundClick();
         return;
     case TCommand::About:
         mnAboutClick();
@@ -337,14 +365,53 @@ void TForm1::dropEvent(QDropEvent* event)
         Qt::QueuedConnection);
 }
 
+// The party's own files beside the data file, found with every load as the
+// prize list is: the sounds replacing the built-in ones and the backdrop
+// picture. A picture that cannot be shown is reported and the stage keeps
+// its usual backdrop; nothing about it stops the draw.
+void TForm1::LoadBesideDataFile()
+{
+    const QString dataFile = QFile::decodeName(QByteArray::fromStdString(Session().DataFile()));
+    sound_.SetFolder(QFileInfo(dataFile).absolutePath());
+    QImage picture;
+    const QString pictureFile = presentation::BackdropFileBeside(dataFile);
+    if (!pictureFile.isEmpty()) {
+        try {
+            picture = presentation::ReadBackdropPicture(pictureFile);
+        } catch (const presentation::TBackdropError& error) {
+            platform::ReportError(QString::fromUtf8(error.what()));
+        }
+    }
+    draw_.Sequence().SetBackdrop(picture);
+}
+
 void TForm1::mnSelectClick()
 {
+    // A drum roll ends with the next draw key, whatever that key then does.
+    sound_.StopRoll();
     // On a black stage the draw key only brings it back, so nobody misses a reveal.
     if (Blanked()) {
         ToggleBlank();
         return;
     }
-    draw_.Sequence().ShowNextField();
+    if (!draw_.Sequence().ShowNextField())
+        return;
+    const draw::TDrawSession& session = Session();
+    sound_.Play(sound::CueForField(session.Shown() - 1, session.Shown() == session.Places().Count));
+}
+
+void TForm1::mnRollClick()
+{
+    sound_.StartRoll();
+}
+
+void TForm1::mnSoundClick()
+{
+    const bool on = !sound_.Enabled();
+    sound_.SetEnabled(on);
+    mnSound_->setChecked(on);
+    QSettings settings = Settings();
+    settings.setValue(QLatin1String(SoundSetting), on);
 }
 
 void TForm1::ToggleBlank()
@@ -394,6 +461,7 @@ std::unique_ptr<console::TConsoleWindow> TForm1::MakeConsole()
     actions.Next = [this] { dispatch_.Run(TCommand::Select); };
     actions.Void = [this] { dispatch_.Run(TCommand::Void); };
     actions.Blank = [this] { dispatch_.Run(TCommand::Blank); };
+    actions.Roll = [this] { dispatch_.Run(TCommand::Roll); };
     return std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, std::move(actions));
 }
 

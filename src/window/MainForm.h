@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "presentation/StagedDraw.h"
 #include "record/Record.h"
+#include "sound/SoundPlayer.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -63,6 +64,9 @@ public:
     // in any other window that passes them on.
     const TCommandDispatch& Dispatch() const { return dispatch_; }
 
+    // Sound on or off, kept for the next start.
+    bool SoundOn() const { return sound_.Enabled(); }
+    const sound::TSoundPlayer& Sound() const { return sound_; }
     // Whether the stage is black just now.
     bool Blanked() const;
     bool MenuAttached() const;
@@ -92,9 +96,13 @@ private:
     void RunCommand(TCommand command);
     void mnOpenClick();
     void mnSelectClick();
+    // A drum roll until the next draw key; nothing while the sound is off.
+    void mnRollClick();
     void mnExitClick();
     void mnShowMenuClick();
     void mnFullScreenClick();
+    // Sound on or off, kept for the next start.
+    void mnSoundClick();
     void mnAboutClick();
     // Turns the stage black, or back to what it shows underneath.
     void ToggleBlank();
@@ -108,6 +116,7 @@ private:
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
+    void LoadBesideDataFile();
     QSize InitialClientSize() const;
     std::unique_ptr<console::TConsoleWindow> MakeConsole();
 
@@ -118,6 +127,7 @@ private:
     //   view_                  shows the stage and hands its size to the sequence
     //   menus                  made in the constructor's body once view_ exists
     //   loadClock_             observes the session from the start
+    //   sound_, besideData_    the party's sounds and backdrop, found with each load
     //   presentation_          full screen; its console reads all of the above
     presentation::TStagedDraw draw_;
     TCommandDispatch dispatch_;
@@ -127,6 +137,7 @@ private:
     QMenu* mnHelp_ = nullptr;
     QAction* mnShowMenu_ = nullptr;
     QAction* mnFullScreen_ = nullptr;
+    QAction* mnSound_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     bool shown_ = false;
     bool frameFitted_ = false;
@@ -135,5 +146,7 @@ private:
     const std::optional<QString> startFile_;
     const std::optional<std::string> resumeRecord_;
     console::TLoadClock loadClock_{draw_.Session()};
+    sound::TSoundPlayer sound_;
+    draw::TObservation besideData_;
     TPresentationMode presentation_;
 };

@@ -12,10 +12,12 @@
 #include "platform/StartUp.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
+#include "sound/SoundPlayer.h"
 
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -90,5 +92,11 @@ int main(int argc, char* argv[])
         form.show();
         app->exec();
     });
+    if (sound::SoundThreadStuck()) {
+        // Everything of the draw is on disk by now; only the sound libraries'
+        // cleanup is left, and it would wait for a server that does not answer.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -59,6 +59,12 @@ TEST(KeyMap, SameNetEffectWithAndWithoutTheMenuBar)
         {"Ctrl+B", Qt::Key_B, Ctrl, TCommand::None},
         {"Alt+B", Qt::Key_B, Alt, TCommand::None},
         {"Ctrl+.", Qt::Key_Period, Ctrl, TCommand::None},
+        {"D", Qt::Key_D, {}, TCommand::Roll},
+        {"Shift+D", Qt::Key_D, Shift, TCommand::Roll},
+        {"Ctrl+D", Qt::Key_D, Ctrl, TCommand::None},
+        {"M", Qt::Key_M, {}, TCommand::Sound},
+        {"Shift+M", Qt::Key_M, Shift, TCommand::Sound},
+        {"Alt+M", Qt::Key_M, Alt, TCommand::None},
     };
     for (const TMenuState menu : {TMenuState::Attached, TMenuState::Detached}) {
         for (const Row& row : rows) {

@@ -78,11 +78,13 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
     EXPECT_EQ(form.Stage().Height(), 565 - form.menuBar()->sizeHint().height());
 
     EXPECT_EQ(Captions(form.FileMenu()), (QStringList{QStringLiteral("開く(&O)...\tCtrl+O"), QStringLiteral("-"), QStringLiteral("抽選(&S)\tEnter"),
-                                                     QStringLiteral("-"), QStringLiteral("終了(&X)\tAlt+F4")}));
-    EXPECT_EQ(Captions(form.ViewMenu()), (QStringList{QStringLiteral("メニューバー(&M)\tEsc"), QStringLiteral("全画面表示(&F)\tAlt+Enter")}));
+                                                     QStringLiteral("ドラムロール(&R)\tD"), QStringLiteral("-"), QStringLiteral("終了(&X)\tAlt+F4")}));
+    EXPECT_EQ(Captions(form.ViewMenu()), (QStringList{QStringLiteral("メニューバー(&M)\tEsc"), QStringLiteral("全画面表示(&F)\tAlt+Enter"),
+                                                     QStringLiteral("-"), QStringLiteral("効果音(&S)\tM")}));
     EXPECT_EQ(Captions(form.HelpMenu()), (QStringList{QStringLiteral("バージョン情報(&A)...")}));
     EXPECT_TRUE(form.ViewMenu()->actions().at(0)->isChecked());
     EXPECT_FALSE(form.ViewMenu()->actions().at(1)->isChecked());
+    EXPECT_FALSE(form.ViewMenu()->actions().at(3)->isChecked()); // sound is off until switched on
     EXPECT_EQ(form.menuBar()->actions().at(0)->text(), QStringLiteral("ファイル(&F)"));
     EXPECT_EQ(form.menuBar()->actions().at(1)->text(), QStringLiteral("表示(&V)"));
     EXPECT_EQ(form.menuBar()->actions().at(2)->text(), QStringLiteral("ヘルプ(&H)"));

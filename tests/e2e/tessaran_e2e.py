@@ -59,28 +59,39 @@ What there is:
               .command(criteria, command); KWin .windows(), .move(), .script(),
               .outputs(), .configure_outputs(), .idle_after(ms, within);
               mutter .monitors(), .lay_out(layout); private_bus_config()
+  keys now    Display.press_key(name) presses one key through XTest at once
+              and returns the monotonic time it went out, for timing
+  sound       pulse() runs a PulseAudio server of the case's own with a null
+              sink (Pulse.env for the program, Pulse.streams(pid));
+              Pulse.record() records the sink (Recording: steady(),
+              onset(after, before), level(start, end), tone(at, candidates))
   waiting     wait_for(condition, timeout) for anything else
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
-              Test.note(message) prints progress without counting
+              Test.note(message) prints progress without counting;
+              scenarios(t, [(name, function), ...]) runs parts of a case
+              apart, as TESSARAN_E2E_ONLY picks them
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
 the X libraries are reached through ctypes (libX11, and libXss and libXfixes
 for the screen saver and the pointer). openbox, xfwm4 (with xfconf),
 kwin-x11, mutter (with xwayland), dbus, xrandr/xset/xrdb
 (x11-xserver-utils) and Xorg with the dummy driver (xserver-xorg-core,
-xserver-xorg-video-dummy) only for the helpers that use them; sway, wtype
-and grim, kwin-wayland with kscreen-doctor (libkf5screen-bin) and
+xserver-xorg-video-dummy), pulseaudio with pulseaudio-utils (pactl, parec)
+and setpriv only for the helpers that use them; sway, wtype and grim,
+kwin-wayland with kscreen-doctor (libkf5screen-bin) and
 tessaran_wayland_probe, mutter and gdbus with python3-gi for the Wayland
 sessions.
 """
 
 import argparse
+import array
 import contextlib
 import ctypes
 import ctypes.util
 import io
 import json
+import math
 import os
 import pwd
 import re
@@ -90,6 +101,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -220,6 +232,18 @@ def run_each(t, cases):
                 t.check(False, f"{label}: {error}")
         except (RuntimeError, subprocess.SubprocessError) as error:
             t.check(False, f"{label}: {error}")
+def scenarios(t, named):
+    """Runs each (name, function) in turn, those TESSARAN_E2E_ONLY leaves in;
+    a scenario that ends with Fatal does not stop the others."""
+    only = os.environ.get("TESSARAN_E2E_ONLY", "")
+    for name, scenario in named:
+        if only not in name:
+            continue
+        t.note(f"--- {name}")
+        try:
+            scenario()
+        except Fatal:
+            pass  # reported; the other scenarios still run
 
 
 # --- waiting -----------------------------------------------------------------
@@ -463,6 +487,18 @@ def _libxss():
     return _xss
 
 
+_xtst = None
+
+
+def _libxtst():
+    global _xtst
+    if _xtst is None:
+        lib = ctypes.CDLL("libXtst.so.6")
+        lib.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        _xtst = lib
+    return _xtst
+
+
 class _XFixesCursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
                 ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
@@ -603,6 +639,28 @@ class Display:
             self.run("xrandr", "--setmonitor", name, f"{mm}+{x}+0", output)
             x += width
         return self.monitors()
+
+    def press_key(self, name):
+        """Presses and lets go of one key (an X keysym name: Return, space, d)
+        through XTest on the case's own connection, without starting a
+        process, and returns the monotonic time the press went out."""
+        lib = _libx11()
+        lib.XStringToKeysym.restype = ctypes.c_ulong
+        lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        lib.XKeysymToKeycode.restype = ctypes.c_ubyte
+        lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XFlush.argtypes = [ctypes.c_void_p]
+        xtst = _libxtst()
+        dpy = self._x()
+        code = lib.XKeysymToKeycode(dpy, lib.XStringToKeysym(name.encode()))
+        if not code:
+            raise ValueError(f"no key for {name!r}")
+        pressed = time.monotonic()
+        xtst.XTestFakeKeyEvent(dpy, code, 1, 0)
+        lib.XFlush(dpy)
+        xtst.XTestFakeKeyEvent(dpy, code, 0, 0)
+        lib.XFlush(dpy)
+        return pressed
 
     def screen_size(self):
         lib = _libx11()
@@ -1706,3 +1764,176 @@ def mutter_wayland(sizes, services=None, timeout=60):
 
         session.wait_up(up, timeout, f"mutter with {len(sizes)} monitors")
         yield session
+# --- sound ---------------------------------------------------------------------
+
+
+class Recording:
+    """The null sink's monitor as parec hands it over, mono, 16 bit, 48 kHz,
+    each sample placed on the monotonic clock.
+
+    A chunk arrives after its last sample was played, never before, so the
+    earliest arrival less the samples before it gives the time of sample 0;
+    the server's clock is the same monotonic clock. The null sink mixes a
+    few milliseconds ahead, so onsets may show that much before their time.
+    """
+
+    RATE = 48000
+
+    def __init__(self, pulse, sink):
+        self._process = subprocess.Popen(
+            ["parec", "-d", f"{sink}.monitor", "--raw", "--format=s16le", f"--rate={self.RATE}",
+             "--channels=1", "--latency-msec=5"],
+            env=pulse.client_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0,
+            start_new_session=True)
+        self._lock = threading.Lock()
+        self._data = array.array("h")
+        self._zero = None  # the time of sample 0, the earliest seen
+        self._first = None
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        while True:
+            chunk = self._process.stdout.read(4096)
+            now = time.monotonic()
+            if not chunk:
+                return
+            with self._lock:
+                self._data.frombytes(chunk[:len(chunk) - len(chunk) % 2])
+                zero = now - len(self._data) / self.RATE
+                self._zero = zero if self._zero is None else min(self._zero, zero)
+                self._first = self._first or now
+
+    def steady(self, timeout=10):
+        """Waits until samples come as fast as they are played: a new null
+        sink hands over nothing for up to two seconds, then catches up."""
+        def flowing():
+            with self._lock:
+                if self._first is None:
+                    return False
+                since = time.monotonic() - self._first
+                return since >= 0.5 and len(self._data) / self.RATE >= since - 0.1
+        return wait_for(flowing, timeout)
+
+    def stop(self):
+        _kill(self._process)
+
+    def _index(self, when):
+        return max(0, round((when - self._zero) * self.RATE))
+
+    def wait_until(self, when, timeout=5):
+        """Waits until the recording reaches the monotonic time `when`."""
+        def reached():
+            with self._lock:
+                return self._zero is not None and self._zero + len(self._data) / self.RATE >= when
+        return wait_for(reached, timeout, 0.02)
+
+    def level(self, start, end, frame=0.005):
+        """The loudest sample of each `frame` seconds from `start` to `end`."""
+        with self._lock:
+            first, last = self._index(start), min(self._index(end), len(self._data))
+            step = round(frame * self.RATE)
+            return [max(map(abs, self._data[i:i + step]), default=0) for i in range(first, last, step)]
+
+    def onset(self, after, before, threshold=2000):
+        """The time of the first sample from `after` to `before` louder than
+        `threshold`, or None."""
+        with self._lock:
+            first, last = self._index(after), min(self._index(before), len(self._data))
+            for i in range(first, last):
+                if abs(self._data[i]) >= threshold:
+                    return self._zero + i / self.RATE
+        return None
+
+    def tone(self, at, candidates, length=0.03):
+        """Which of the frequencies `candidates` is strongest in the `length`
+        seconds from `at` (Goertzel's filter for each)."""
+        with self._lock:
+            start = self._index(at)
+            samples = self._data[start:start + round(length * self.RATE)]
+        best, strongest = None, -1.0
+        for frequency in candidates:
+            coefficient = 2 * math.cos(2 * math.pi * frequency / self.RATE)
+            s1 = s2 = 0.0
+            for sample in samples:
+                s1, s2 = sample + coefficient * s1 - s2, s1
+            power = s1 * s1 + s2 * s2 - coefficient * s1 * s2
+            if power > strongest:
+                best, strongest = frequency, power
+        return best
+
+
+class Pulse:
+    """A PulseAudio server of the case's own: its socket, a null sink named
+    `sink` to record from, and the environment a client needs to use it
+    (client_env; env adds the rest a program started on a Display needs)."""
+
+    def __init__(self, socket, client_conf, sink):
+        self.sink = sink
+        self.client_env = dict(os.environ, PULSE_SERVER=f"unix:{socket}", PULSE_CLIENTCONFIG=client_conf)
+        self.env = {"PULSE_SERVER": f"unix:{socket}", "PULSE_CLIENTCONFIG": client_conf}
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.client_env, capture_output=True, text=True, timeout=20).stdout
+
+    def streams(self, pid):
+        """How many playback streams the process `pid` has open on the server."""
+        out = self.run("pactl", "list", "sink-inputs")
+        return len(re.findall(rf'application\.process\.id = "{pid}"', out))
+
+    @contextlib.contextmanager
+    def record(self):
+        recording = Recording(self, self.sink)
+        try:
+            yield recording
+        finally:
+            recording.stop()
+
+
+@contextlib.contextmanager
+def pulse(timeout=20):
+    """A PulseAudio server on a socket of its own with one null sink, "e2e",
+    at 48 kHz, killed on leaving the block.
+
+    PulseAudio will not run as root, so a root caller runs it as nobody, in
+    a runtime folder nobody owns; the socket takes clients without a cookie.
+    Clients get a configuration that never starts a server by itself.
+    """
+    work = tempfile.mkdtemp(prefix="tessaran-pulse-")
+    os.chmod(work, 0o755)
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    socket = os.path.join(runtime, "native")
+    script = os.path.join(work, "server.pa")
+    with open(script, "w") as f:
+        f.write(f"load-module module-native-protocol-unix socket={socket} auth-anonymous=1\n"
+                "load-module module-null-sink sink_name=e2e rate=48000\n"
+                "set-default-sink e2e\n")
+    client_conf = os.path.join(work, "client.conf")
+    with open(client_conf, "w") as f:
+        f.write("autospawn = no\n")
+    command = ["pulseaudio", "-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1",
+               "--use-pid-file=no", "--system=no", "--realtime=no", "--high-priority=no",
+               "--log-target=stderr"]
+    env = {"HOME": runtime, "XDG_RUNTIME_DIR": runtime, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+    if os.geteuid() == 0:
+        nobody = pwd.getpwnam("nobody")
+        os.chown(runtime, nobody.pw_uid, nobody.pw_gid)
+        command = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
+                   "--", *command]
+    log = open(os.path.join(work, "pulseaudio.log"), "wb")
+    server = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    log.close()
+    server_pulse = Pulse(socket, client_conf, "e2e")
+    try:
+        def up():
+            if server.poll() is not None:
+                with open(os.path.join(work, "pulseaudio.log"), errors="replace") as f:
+                    raise RuntimeError(f"pulseaudio exited ({server.returncode}): {f.read()[-800:]}")
+            return "e2e" in server_pulse.run("pactl", "list", "short", "sinks")
+        if not wait_for(up, timeout, 0.1):
+            raise RuntimeError(f"pulseaudio did not come up in {timeout} s")
+        yield server_pulse
+    finally:
+        _kill(server)
+        shutil.rmtree(work, ignore_errors=True)

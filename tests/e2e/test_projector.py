@@ -260,22 +260,13 @@ def pointer(t, args):
 
 
 def run(t, args):
-    only = os.environ.get("TESSARAN_E2E_ONLY", "")
-    scenarios = [
+    e2e.scenarios(t, [
         ("Xvfb monitors", lambda: xvfb_monitors(t, args)),
         ("Xorg dummy", lambda: xorg_outputs(t, args)),
         ("Xorg dummy openbox", lambda: xorg_outputs(t, args, window_manager=True)),
         ("200 %", lambda: scaled_picture(t, args)),
         ("pointer", lambda: pointer(t, args)),
-    ]
-    for name, scenario in scenarios:
-        if only not in name:
-            continue
-        t.note(f"--- {name}")
-        try:
-            scenario()
-        except e2e.Fatal:
-            pass  # reported; the other scenarios still run
+    ])
 
 
 if __name__ == "__main__":

@@ -21,8 +21,14 @@ int main(int argc, char** argv)
     const char* const base = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string state = std::string(base) + "/tessaran-test-state-XXXXXX";
     const bool privateState = ::mkdtemp(state.data()) != nullptr;
-    if (privateState)
+    if (privateState) {
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        // Settings too, so switching sound on in a test leaves the user's own alone.
+        ::setenv("XDG_CONFIG_HOME", state.c_str(), 1);
+    }
+    // No test may play on the desktop's sound server; one that wants sound
+    // brings a server of its own.
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/tessaran-test-pulse", 1);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     support::FailOnErrorBoxes();

@@ -23,6 +23,7 @@ TempDir::~TempDir()
 std::string TempDir::Write(std::string_view name, std::string_view bytes) const
 {
     const std::string path = Path(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }

@@ -19,7 +19,7 @@ public:
 
     std::string Path(std::string_view name) const { return (path_ / name).string(); }
 
-    // Writes bytes to a file of that name; returns its path.
+    // Writes bytes to a file of that name, in subfolders made as needed; returns its path.
     std::string Write(std::string_view name, std::string_view bytes) const;
 
 private:
