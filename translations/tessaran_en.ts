@@ -132,6 +132,14 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>ヘルプ(&amp;H)</source>
         <translation>&amp;Help</translation>
     </message>
+    <message>
+        <source>ドラムロール(&amp;R)</source>
+        <translation>Drum &amp;Roll</translation>
+    </message>
+    <message>
+        <source>効果音(&amp;S)</source>
+        <translation>&amp;Sound Effects</translation>
+    </message>
 </context>
 <context>
     <name>TConsoleContents</name>
@@ -330,12 +338,113 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>抽選 %1 番は記録どおりではありません: 抽選では「%2」、記録では「%3」です</source>
         <translation>Draw %1 does not follow from the record: the draw gives “%2”, the record says “%3”</translation>
     </message>
+    <message>
+        <source>背景画像 %1 は開けません</source>
+        <translation>The backdrop picture %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>背景画像 %1 は画像として読めません</source>
+        <translation>The backdrop picture %1 cannot be read as a picture</translation>
+    </message>
+    <message>
+        <source>背景画像 %1 は大きすぎます (%2 × %3 ピクセル。一辺 16384 ピクセル、256 MB まで)</source>
+        <translation>The backdrop picture %1 is too large (%2 × %3 pixels; at most 16384 pixels a side and 256 MB)</translation>
+    </message>
+    <message>
+        <source>背景画像 %1 は大きすぎます</source>
+        <translation>The backdrop picture %1 is too large</translation>
+    </message>
+    <message>
+        <source>WAVE の fmt チャンクが短すぎます</source>
+        <translation>the WAVE file’s fmt chunk is too short</translation>
+    </message>
+    <message>
+        <source>対応していない WAVE の形式です (形式 %1、%2 ビット)</source>
+        <translation>a WAVE format that is not supported (format %1, %2 bits)</translation>
+    </message>
+    <message>
+        <source>チャンネル数 %1 の WAVE には対応していません</source>
+        <translation>WAVE files with %1 channels are not supported</translation>
+    </message>
+    <message>
+        <source>標本化周波数 %1 Hz の WAVE には対応していません</source>
+        <translation>WAVE files sampled at %1 Hz are not supported</translation>
+    </message>
+    <message>
+        <source>WAVE の fmt チャンクが壊れています</source>
+        <translation>the WAVE file’s fmt chunk is broken</translation>
+    </message>
+    <message>
+        <source>WAVE ファイルではありません</source>
+        <translation>not a WAVE file</translation>
+    </message>
+    <message>
+        <source>WAVE に fmt チャンクがありません</source>
+        <translation>the WAVE file has no fmt chunk</translation>
+    </message>
+    <message>
+        <source>WAVE に音のデータがありません</source>
+        <translation>the WAVE file holds no sound</translation>
+    </message>
+    <message>
+        <source>大きすぎます</source>
+        <translation>too large</translation>
+    </message>
 </context>
 <context>
     <name>TPresentationMode</name>
     <message>
         <source>抽選を全画面で表示中</source>
         <translation>Showing a lottery draw full screen</translation>
+    </message>
+</context>
+<context>
+    <name>TSoundDecoder</name>
+    <message>
+        <source>読み終わりませんでした</source>
+        <translation>reading did not finish</translation>
+    </message>
+    <message>
+        <source>音のデータがありません</source>
+        <translation>no sound in it</translation>
+    </message>
+    <message>
+        <source>音のファイルとして読めません</source>
+        <translation>cannot be read as a sound file</translation>
+    </message>
+    <message>
+        <source>この形式を読む仕組みがありません</source>
+        <translation>nothing here can read this format</translation>
+    </message>
+    <message>
+        <source>音の形式が読めません</source>
+        <translation>the sound’s format cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>TSoundOutput</name>
+    <message>
+        <source>音声の出力を開けません</source>
+        <translation>the sound output cannot be opened</translation>
+    </message>
+    <message>
+        <source>音声の出力に書き込めません</source>
+        <translation>the sound output cannot be written to</translation>
+    </message>
+    <message>
+        <source>音声の出力先がありません</source>
+        <translation>there is no sound output</translation>
+    </message>
+</context>
+<context>
+    <name>TSoundPlayer</name>
+    <message>
+        <source>効果音を鳴らせません (%1)。音は鳴らさずに続けます</source>
+        <translation>Sound effects cannot be played (%1). Going on without sound</translation>
+    </message>
+    <message>
+        <source>効果音のファイルを読めません: %1 (%2)。この音は鳴りません</source>
+        <translation>Cannot read the sound file %1 (%2). That sound will not play</translation>
     </message>
 </context>
 <context>
@@ -397,6 +506,10 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>時刻 %1&#x3000;&#x3000;読み込みから %2</source>
         <translation>Time %1    since the load %2</translation>
+    </message>
+    <message>
+        <source>ドラムロール（D）</source>
+        <translation>Drum Roll (D)</translation>
     </message>
 </context>
 </TS>

@@ -110,6 +110,22 @@ TEST(Language, EveryMessageReadsInBothLanguages)
             "Draw 5 does not follow from the record: its fields differ from those of line 12"},
         {{VerifyPrizeDiffers, {"1", "C", "A"}}, "抽選 1 番は記録どおりではありません: 抽選では「C」、記録では「A」です",
             "Draw 1 does not follow from the record: the draw gives “C”, the record says “A”"},
+        {{BackdropCannotOpen, {"b.png"}}, "背景画像 b.png は開けません", "The backdrop picture b.png cannot be opened"},
+        {{BackdropNotAPicture, {"b.png"}}, "背景画像 b.png は画像として読めません", "The backdrop picture b.png cannot be read as a picture"},
+        {{BackdropTooLarge, {"b.png", "20000", "100"}}, "背景画像 b.png は大きすぎます (20000 × 100 ピクセル。一辺 16384 ピクセル、256 MB まで)",
+            "The backdrop picture b.png is too large (20000 × 100 pixels; at most 16384 pixels a side and 256 MB)"},
+        {{BackdropTooLargeToHold, {"b.png"}}, "背景画像 b.png は大きすぎます", "The backdrop picture b.png is too large"},
+        {{WaveFormatShort, {}}, "WAVE の fmt チャンクが短すぎます", "the WAVE file’s fmt chunk is too short"},
+        {{WaveFormatUnsupported, {"2", "4"}}, "対応していない WAVE の形式です (形式 2、4 ビット)", "a WAVE format that is not supported (format 2, 4 bits)"},
+        {{WaveChannelsUnsupported, {"9"}}, "チャンネル数 9 の WAVE には対応していません", "WAVE files with 9 channels are not supported"},
+        {{WaveRateUnsupported, {"500"}}, "標本化周波数 500 Hz の WAVE には対応していません", "WAVE files sampled at 500 Hz are not supported"},
+        {{WaveFormatBroken, {}}, "WAVE の fmt チャンクが壊れています", "the WAVE file’s fmt chunk is broken"},
+        {{NotAWave, {}}, "WAVE ファイルではありません", "not a WAVE file"},
+        {{WaveWithoutFormat, {}}, "WAVE に fmt チャンクがありません", "the WAVE file has no fmt chunk"},
+        {{WaveWithoutSound, {}}, "WAVE に音のデータがありません", "the WAVE file holds no sound"},
+        {{SoundFileTooLarge, {}}, "大きすぎます", "too large"},
+        // The system's own words pass through as they are.
+        {{SoundFileUnreadable, {"No such file or directory"}}, "No such file or directory", "No such file or directory"},
     };
     bool kindSeen[pool::MessageKinds] = {};
     for (const Case& c : cases) {
@@ -145,10 +161,11 @@ TEST(Language, TheWindowSpeaksTheChosenLanguage)
         QString entry;
     };
     const Case cases[] = {
-        {"ja", {"ファイル(&F)", "表示(&V)", "ヘルプ(&H)"}, {"開く(&O)...\tCtrl+O", "抽選(&S)\tEnter", "終了(&X)\tAlt+F4"},
-            {"メニューバー(&M)\tEsc", "全画面表示(&F)\tAlt+Enter"}, {"バージョン情報(&A)..."}, "入力ファイルを選択してください。",
+        {"ja", {"ファイル(&F)", "表示(&V)", "ヘルプ(&H)"}, {"開く(&O)...\tCtrl+O", "抽選(&S)\tEnter", "ドラムロール(&R)\tD", "終了(&X)\tAlt+F4"},
+            {"メニューバー(&M)\tEsc", "全画面表示(&F)\tAlt+Enter", "効果音(&S)\tM"}, {"バージョン情報(&A)..."}, "入力ファイルを選択してください。",
             {"CSV ファイル (*.csv)", "全てのファイル (*.*)"}, "ファイル missing.csv は開けません.", "次の当選者を抽選", "残り 3 件", "まだ抽選していません"},
-        {"en", {"&File", "&View", "&Help"}, {"&Open...\tCtrl+O", "&Draw\tEnter", "E&xit\tAlt+F4"}, {"&Menu Bar\tEsc", "&Full Screen\tAlt+Enter"},
+        {"en", {"&File", "&View", "&Help"}, {"&Open...\tCtrl+O", "&Draw\tEnter", "Drum &Roll\tD", "E&xit\tAlt+F4"},
+            {"&Menu Bar\tEsc", "&Full Screen\tAlt+Enter", "&Sound Effects\tM"},
             {"&About Tessaran..."}, "Choose the data file", {"CSV files (*.csv)", "All files (*.*)"}, "The file missing.csv cannot be opened.",
             "Draw the next winner", "3 entries left", "none yet"},
     };

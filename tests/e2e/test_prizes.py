@@ -101,7 +101,9 @@ def run(t, args):
     t.check(rows[:3] == killed, "the rows from before the kill are unchanged")
 
     # No display: the check runs on a console.
+    # In English, whatever the desktop's language: the summary is checked word for word.
     quiet = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    quiet["LANGUAGE"] = "en"
     verify = subprocess.run([args.binary, "--verify", record_path(state)], env=quiet, capture_output=True,
                             text=True, timeout=30)
     t.check(verify.returncode == 0 and verify.stdout == f"{len(rows)} draws, 1 void: all follow from the record\n",
