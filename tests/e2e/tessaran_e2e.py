@@ -69,7 +69,7 @@ What there is:
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
               Test.note(message) prints progress without counting;
-              scenarios(t, [(name, function), ...]) runs parts of a case
+              run_each(t, [(label, function), ...]) runs parts of a case
               apart, as TESSARAN_E2E_ONLY picks them
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
@@ -232,18 +232,6 @@ def run_each(t, cases):
                 t.check(False, f"{label}: {error}")
         except (RuntimeError, subprocess.SubprocessError) as error:
             t.check(False, f"{label}: {error}")
-def scenarios(t, named):
-    """Runs each (name, function) in turn, those TESSARAN_E2E_ONLY leaves in;
-    a scenario that ends with Fatal does not stop the others."""
-    only = os.environ.get("TESSARAN_E2E_ONLY", "")
-    for name, scenario in named:
-        if only not in name:
-            continue
-        t.note(f"--- {name}")
-        try:
-            scenario()
-        except Fatal:
-            pass  # reported; the other scenarios still run
 
 
 # --- waiting -----------------------------------------------------------------
