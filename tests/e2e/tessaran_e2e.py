@@ -1415,11 +1415,12 @@ class Sway(WaylandSession):
 
 
 @contextlib.contextmanager
-def sway(outputs, timeout=30):
+def sway(outputs, rules=(), timeout=30):
     """sway headless, software rendering, no Xwayland, no input devices but
     the virtual keyboard wtype brings. `outputs` are (width, height, x, y,
     scale) in physical pixels and logical position; they are HEADLESS-1, ...
-    Waits until every output has its mode."""
+    `rules` are further lines of its configuration. Waits until every
+    output has its mode."""
     work, runtime = _session_folders("tessaran-sway-")
     config = os.path.join(work, "config")
     with open(config, "w") as f:
@@ -1427,6 +1428,8 @@ def sway(outputs, timeout=30):
         # The pictures are compared pixel for pixel: no smoothing when scaled.
         for index, (w, h, x, y, scale) in enumerate(outputs, 1):
             f.write(f"output HEADLESS-{index} mode {w}x{h} pos {x} {y} scale {scale} scale_filter nearest\n")
+        for rule in rules:
+            f.write(rule + "\n")
     env = _wayland_env(work, runtime, None)
     del env["WAYLAND_DISPLAY"]  # sway picks a free name; a set one would make it nest
     session = Sway(work, None, env)
