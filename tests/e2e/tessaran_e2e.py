@@ -69,7 +69,7 @@ What there is:
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
               Test.note(message) prints progress without counting;
-              scenarios(t, [(name, function), ...]) runs parts of a case
+              run_each(t, [(label, function), ...]) runs parts of a case
               apart, as TESSARAN_E2E_ONLY picks them
 
 Needs Xvfb, xdotool, xwininfo and xprop (x11-utils), Pillow (python3-pil);
@@ -232,18 +232,6 @@ def run_each(t, cases):
                 t.check(False, f"{label}: {error}")
         except (RuntimeError, subprocess.SubprocessError) as error:
             t.check(False, f"{label}: {error}")
-def scenarios(t, named):
-    """Runs each (name, function) in turn, those TESSARAN_E2E_ONLY leaves in;
-    a scenario that ends with Fatal does not stop the others."""
-    only = os.environ.get("TESSARAN_E2E_ONLY", "")
-    for name, scenario in named:
-        if only not in name:
-            continue
-        t.note(f"--- {name}")
-        try:
-            scenario()
-        except Fatal:
-            pass  # reported; the other scenarios still run
 
 
 # --- waiting -----------------------------------------------------------------
@@ -1427,11 +1415,12 @@ class Sway(WaylandSession):
 
 
 @contextlib.contextmanager
-def sway(outputs, timeout=30):
+def sway(outputs, rules=(), timeout=30):
     """sway headless, software rendering, no Xwayland, no input devices but
     the virtual keyboard wtype brings. `outputs` are (width, height, x, y,
     scale) in physical pixels and logical position; they are HEADLESS-1, ...
-    Waits until every output has its mode."""
+    `rules` are further lines of its configuration. Waits until every
+    output has its mode."""
     work, runtime = _session_folders("tessaran-sway-")
     config = os.path.join(work, "config")
     with open(config, "w") as f:
@@ -1439,6 +1428,8 @@ def sway(outputs, timeout=30):
         # The pictures are compared pixel for pixel: no smoothing when scaled.
         for index, (w, h, x, y, scale) in enumerate(outputs, 1):
             f.write(f"output HEADLESS-{index} mode {w}x{h} pos {x} {y} scale {scale} scale_filter nearest\n")
+        for rule in rules:
+            f.write(rule + "\n")
     env = _wayland_env(work, runtime, None)
     del env["WAYLAND_DISPLAY"]  # sway picks a free name; a set one would make it nest
     session = Sway(work, None, env)

@@ -231,7 +231,7 @@ def broken(t, args):
 def run(t, args):
     want = reference(t, args)
     t.require(all(want), f"plain backdrop: all four fields show ({want})")
-    e2e.scenarios(t, [
+    e2e.run_each(t, [
         ("two sizes and the console", lambda: two_sizes_and_console(t, args, want)),
         ("200 %", lambda: scale_two(t, args)),
         ("broken picture", lambda: broken(t, args)),

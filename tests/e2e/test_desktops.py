@@ -16,9 +16,7 @@ picture: there only geometry is checked.
 """
 
 import contextlib
-import os
 import re
-import subprocess
 
 import tessaran_e2e as e2e
 from test_projector import MENU, backdrop_fills, box, data_folder
@@ -170,19 +168,9 @@ def desktop(t, args, label, setup):
 
 
 def each_desktop(t, case):
-    """Runs case(label, setup) on each desktop TESSARAN_E2E_ONLY leaves in."""
-    only = os.environ.get("TESSARAN_E2E_ONLY", "")
-    for label, setup in DESKTOPS:
-        if only not in label:
-            continue
-        t.note(f"--- {label}")
-        try:
-            case(label, setup)
-        except e2e.Fatal:
-            pass  # reported; the other desktops still run
-        except (RuntimeError, subprocess.SubprocessError) as error:
-            # A desktop that cannot be set up fails alone.
-            t.check(False, f"{label}: {error}")
+    """Runs case(label, setup) on each desktop TESSARAN_E2E_ONLY leaves in;
+    a desktop that cannot be set up fails alone."""
+    e2e.run_each(t, [(label, lambda label=label, setup=setup: case(label, setup)) for label, setup in DESKTOPS])
 
 
 def run(t, args):

@@ -260,7 +260,7 @@ def pointer(t, args):
 
 
 def run(t, args):
-    e2e.scenarios(t, [
+    e2e.run_each(t, [
         ("Xvfb monitors", lambda: xvfb_monitors(t, args)),
         ("Xorg dummy", lambda: xorg_outputs(t, args)),
         ("Xorg dummy openbox", lambda: xorg_outputs(t, args, window_manager=True)),

@@ -257,7 +257,11 @@ class SwayDesk(Desk):
 
 def on_sway(t, args):
     projector, laptop = "HEADLESS-1", "HEADLESS-2"
-    with e2e.sway([(1024, 768, 0, 0, 1), (2560, 2048, 1024, 0, 2)]) as s:
+    # The window floats from the start, as a presenter's would. Floated only
+    # after sway has tiled it, sway may keep the tiled size as the one to
+    # come back to from full screen, when the client had yet to take it.
+    floating = f'for_window [title="^{TITLE}$"] floating enable'
+    with e2e.sway([(1024, 768, 0, 0, 1), (2560, 2048, 1024, 0, 2)], [floating]) as s:
         t.require(s.outputs() == {projector: (0, 0, 1024, 768, 1.0), laptop: (1024, 0, 1280, 1024, 2.0)},
                   f"sway: the projector and the laptop's screen at scale 2 ({s.outputs()})")
         app = s.start(args.binary, cwd=s.data_folder("data", DATA), env=REPORTING)
