@@ -5,6 +5,7 @@
 
 #include "ErrorBoxes.h"
 #include "FormHook.h"
+#include "ScopedLanguage.h"
 #include "TempDir.h"
 #include "platform/ErrorHandler.h"
 
@@ -218,30 +219,36 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
         std::function<void()> prepare;
         std::string record;
         std::string message;
+        std::string english;
     };
     const std::vector<Case> cases = {
         {"changed data file", [&] { dir.Write("data.csv", "a\nb\nc\nd\n"); }, path,
-            "データファイル " + data + " は記録の後で変更されています."},
+            "データファイル " + data + " は記録の後で変更されています.", "The data file " + data + " has changed since the record was made."},
         {"missing data file", [&] { std::filesystem::rename(data, data + ".gone"); }, path,
-            "記録にあるデータファイル " + data + " は開けません."},
-        {"not a record", [] {}, data, "ファイル " + data + " は抽選の記録ではありません."},
-        {"no record at all", [&] { std::filesystem::remove_all(Folder()); }, "", "再開できる抽選の記録がありません."},
+            "記録にあるデータファイル " + data + " は開けません.", "The data file " + data + " that the record names cannot be opened."},
+        {"not a record", [] {}, data, "ファイル " + data + " は抽選の記録ではありません.", "The file " + data + " is not a draw record."},
+        {"no record at all", [&] { std::filesystem::remove_all(Folder()); }, "", "再開できる抽選の記録がありません.",
+            "There is no draw record to resume."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        dir.Write("data.csv", "a\nb\nc\n");
-        std::filesystem::remove(data + ".gone");
-        c.prepare();
-        const bool hasData = std::filesystem::exists(data);
-        boxes.Clear();
-        auto form = Window({.ResumeRecord = c.record});
-        form->show();
-        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromStdString(c.message)});
-        // Then "data.csv" as without a resume, all of it, in a new record.
-        EXPECT_EQ(form->Pool().Entries().Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
-        if (hasData) {
-            ASSERT_TRUE(support::ShowNextField(*form));
-            EXPECT_EQ(record::ReadRecord(form->Session().Record().Path()).Rows.size(), 1u) << "a new record";
+        // Without a translation, as the Japanese program has it, and in English.
+        for (const auto& [language, message] : {std::pair{QString(), c.message}, std::pair{QStringLiteral("en"), c.english}}) {
+            SCOPED_TRACE(std::string(c.what) + " " + language.toStdString());
+            support::ScopedLanguage spoken(language);
+            dir.Write("data.csv", "a\nb\nc\n");
+            std::filesystem::remove(data + ".gone");
+            c.prepare();
+            const bool hasData = std::filesystem::exists(data);
+            boxes.Clear();
+            auto form = Window({.ResumeRecord = c.record});
+            form->show();
+            EXPECT_EQ(boxes.Texts(), QStringList{QString::fromStdString(message)});
+            // Then "data.csv" as without a resume, all of it, in a new record.
+            EXPECT_EQ(form->Pool().Entries().Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
+            if (hasData) {
+                ASSERT_TRUE(support::ShowNextField(*form));
+                EXPECT_EQ(record::ReadRecord(form->Session().Record().Path()).Rows.size(), 1u) << "a new record";
+            }
         }
     }
 }
