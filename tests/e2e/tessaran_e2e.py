@@ -912,8 +912,19 @@ class Program:
         self.display.run("xdotool", "type", "--delay", "20", text)
 
     def move(self, x, y):
-        """Moves the window's top-left corner to (x, y), as a user dragging it would."""
-        self.display.run("xdotool", "windowmove", "--sync", str(self.find_window()), str(x), str(y))
+        """Moves the window's top-left corner to (x, y), as a user dragging it would.
+
+        Under a window manager, only once it manages the window: one that
+        places a window as it takes it over (kwin_x11 does, late on a busy
+        machine) would otherwise put it back where it places new windows.
+        """
+        window = self.find_window()
+        if self.display.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).count("window id"):
+            managed = wait_for(lambda: "WM_STATE(WM_STATE)" in self.display.run(
+                "xprop", "-id", str(window), "WM_STATE", check=False), 20, 0.05)
+            if not managed:
+                raise Fatal("the window manager did not take the window over in 20 s")
+        self.display.run("xdotool", "windowmove", "--sync", str(window), str(x), str(y))
 
     def wait_exit(self, timeout=5):
         """The exit code, or None if it is still running after `timeout` s."""
