@@ -5,6 +5,7 @@
 
 #include "pool/EntryList.h"
 #include "pool/FileReader.h"
+#include "pool/Fingerprint.h"
 #include "pool/Random.h"
 #include "pool/StringList.h"
 
@@ -12,18 +13,6 @@
 #include <string>
 
 namespace pool {
-
-// XXH3-128 of the bytes a file gave at load: tells whether a data file is
-// still the one a draw was made from. Not a defence against tampering.
-struct TFingerprint {
-    std::uint64_t High = 0;
-    std::uint64_t Low = 0;
-
-    static TFingerprint Of(const void* data, std::size_t size);
-    // 32 lower-case hex digits, high half first, as XXH3's canonical form.
-    std::string Hex() const;
-    bool operator==(const TFingerprint&) const = default;
-};
 
 // The entry drawn last, as one value: where it came from and its fields.
 struct TDrawnEntry {
