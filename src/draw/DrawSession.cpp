@@ -16,7 +16,7 @@ bool DrawShowable(pool::TEntryPool& pool)
     do {
         if (!pool.Draw())
             return false;
-    } while (pool.Fields().Count() == 0);
+    } while (pool.Fields().CountUpTo(1) == 0);
     return true;
 }
 
@@ -228,7 +228,7 @@ bool TDrawSession::Draw()
     load_.OnStage = true;
     load_.Standing = true;
     load_.Voidable = true;
-    load_.Places = PlaceEntry(pool_.Drawn().Fields.Count(), load_.Slot.has_value());
+    load_.Places = PlaceEntry(pool_.Drawn().Fields.CountUpTo(ShownFields), load_.Slot.has_value());
     load_.Shown = 0;
     RecordDrawn();
     Announce(TDrawEvent::Drawn);
@@ -265,7 +265,7 @@ TStageField TDrawSession::PlaceText(const TStagePlace& place) const
     if (place.IsPrize())
         return TStageField{load_.PrizeList->Tiers()[load_.Slot->Tier].Text, load_.PrizeList->Encoding()};
     const pool::TDrawnEntry& drawn = pool_.Drawn();
-    return TStageField{drawn.Fields.At(place.Field), drawn.Encoding};
+    return TStageField{drawn.Fields.Bytes(place.Field), drawn.Encoding};
 }
 
 TNextPress TDrawSession::NextPress() const
@@ -306,17 +306,21 @@ void TDrawSession::RecordDrawn()
 {
     const pool::TDrawnEntry& drawn = pool_.Drawn();
     shown_.clear();
-    for (int i = 0; i < load_.Places.OwnFields; ++i)
-        shown_.push_back(FieldText ? FieldText(drawn.Fields.At(i), drawn.Encoding) : drawn.Fields.At(i));
+    for (int i = 0; i < load_.Places.OwnFields; ++i) {
+        const std::string_view field = drawn.Fields.Bytes(i);
+        shown_.push_back(FieldText ? FieldText(field, drawn.Encoding) : std::string(field));
+    }
     TDrawn& entry = load_.Draws.emplace_back();
     entry.Order = load_.Order;
     entry.Line = static_cast<long long>(drawn.Line);
-    entry.Shown = shown_;
     if (load_.Slot) {
         entry.Prize = PrizeText(load_.Slot->Tier);
         entry.Position = load_.Slot->Position();
     }
     record_.Append(drawn.Line, shown_, entry.Prize);
+    // Moved, not copied: a field may be megabytes long.
+    entry.Shown = std::move(shown_);
+    shown_.clear();
 }
 
 } // namespace draw

@@ -3,12 +3,12 @@
 
 #include "pool/EntryPool.h"
 
-#include "pool/FieldSplitter.h"
-
 namespace pool {
 
 void TEntryPool::Load(const std::string& fileName, const TReadFunction& read)
 {
+    // The entry drawn last views its line in the text the load reads over.
+    drawn_.Fields.Keep();
     entries_.Load(fileName, read);
     drawn_ = TDrawnEntry{};
     fileSize_ = entries_.FileSize();
@@ -22,10 +22,16 @@ bool TEntryPool::Draw()
         return false;
     const long long index = static_cast<long long>(random_.Next() % static_cast<std::uint64_t>(n));
     std::size_t line = 0;
-    drawn_.Fields.Assign(SplitFields(entries_.Take(index, &line), entries_.Encoding()));
+    drawn_.Fields = TFieldList(entries_.Take(index, &line), entries_.Encoding());
     drawn_.Encoding = entries_.Encoding();
     drawn_.Line = static_cast<std::uint64_t>(line) + 1;
     return true;
+}
+
+void TEntryPool::Clear()
+{
+    drawn_.Fields.Keep();
+    entries_.Clear();
 }
 
 bool TEntryPool::RemoveLine(std::uint64_t lineNumber)

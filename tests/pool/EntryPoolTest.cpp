@@ -134,7 +134,7 @@ TEST(EntryList, IndexOutsideTheListIsAnError)
     ExpectListIndexError([&] { list.At(2); }, 2);
     ExpectListIndexError([&] { list.At(-1); }, -1);
     ExpectListIndexError([&] { list.Take(5); }, 5);
-    pool::TStringList fields;
+    pool::TFieldList fields;
     ExpectListIndexError([&] { fields.At(0); }, 0);
 }
 
