@@ -28,7 +28,7 @@ int VerifyRecord(const std::optional<QString>& fileName)
         return 1;
     }
     const draw::TVerdict verdict = draw::VerifyRecordFile(path, [](std::string_view bytes, pool::TCodePage codePage) {
-        return platform::DecodeBytes(bytes, codePage).toStdString();
+        return platform::ToUtf8(bytes, codePage);
     });
     std::fprintf(verdict.Follows ? stdout : stderr, "%s\n", verdict.Message.c_str());
     return verdict.Follows ? 0 : 1;
