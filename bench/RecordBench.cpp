@@ -132,10 +132,9 @@ void BM_RecordDraw(benchmark::State& state)
     const std::string data = WriteDataFile(folder.Path());
     pool::TEntryPool pool;
     pool.Seed(1);
-    record::TRecordWriter writer;
-    writer.Folder = folder.Path() + "/records";
     bool failed = false;
-    writer.Warn = [&failed](const std::string&) { failed = true; };
+    record::TRecordWriter writer(
+        {.Folder = folder.Path() + "/records", .Warn = [&failed](const std::string&) { failed = true; }});
     const auto load = [&] {
         pool.Load(data);
         writer.Start({data, pool.FileSize(), pool.Fingerprint().Hex()}, pool.GeneratorState(),
@@ -167,11 +166,6 @@ void BM_RecordDraw(benchmark::State& state)
 }
 BENCHMARK(BM_RecordDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-std::string DecodedText(std::string_view bytes, pool::TCodePage codePage)
-{
-    return platform::DecodeBytes(bytes, codePage).toStdString();
-}
-
 // The check of a whole evening's record: 10,000 draws with a void every
 // hundred, over the million-entry file, with the load and fingerprints of the
 // data file and prize list. Next to BM_LoadEntries, which it contains.
@@ -182,20 +176,21 @@ void BM_VerifyRecord(benchmark::State& state)
     const std::string data = folder.Path() + "/party/data.csv";
     std::filesystem::copy_file(bench::Files().ShiftJis, data);
     std::ofstream(folder.Path() + "/party/prizes.csv") << "6000,７等　コーヒーメーカー\n3000,６等\n1000,１等\n";
-    draw::TDrawSession session;
-    session.FieldText = DecodedText;
-    // The record's own flushes are not what is measured here: a RAM disk makes them quick.
-    session.Record().Folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder.Path();
-    session.Seed(1);
-    session.Load(data);
-    while (session.Draws().size() < 10'000 && session.Draw())
-        if (session.Draws().size() % 100 == 0)
-            session.Void();
-    const std::string record = session.Record().Path();
-    session.Record().Stop();
+    std::string record;
+    {
+        // The record's own flushes are not what is measured here: a RAM disk makes them quick.
+        draw::TDrawSession session({.Record = {.Folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : folder.Path()},
+            .FieldText = platform::DecodeToUtf8});
+        session.Seed(1);
+        session.Load(data);
+        while (session.Winners().size() < 10'000 && session.Draw())
+            if (session.Winners().size() % 100 == 0)
+                session.Void();
+        record = session.Record().Path();
+    }
     draw::TVerdict verdict;
     for (auto _ : state)
-        verdict = draw::VerifyRecordFile(record, DecodedText);
+        verdict = draw::VerifyRecordFile(record, platform::DecodeToUtf8);
     std::filesystem::remove(record);
     if (!verdict.Follows)
         state.SkipWithError(verdict.Message.c_str());

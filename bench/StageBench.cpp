@@ -28,13 +28,12 @@ using bench::Files;
 struct Rig {
     explicit Rig(QSize size, presentation::TAudienceView* view = nullptr)
     {
-        Draw.Session().Record().Enabled = false;
-        Sequence.ClientSize = [size] { return size; };
+        Sequence.Resize(size);
         if (view != nullptr)
             QObject::connect(&Sequence, &presentation::TRevealSequence::Presented, view, &presentation::TAudienceView::Present);
     }
 
-    presentation::TStagedDraw Draw{platform::StageDpi};
+    presentation::TStagedDraw Draw{platform::StageDpi, {.Enabled = false}};
     draw::TDrawSession& Session = Draw.Session();
     platform::TBitmap& Stage = Draw.Stage();
     presentation::TRevealSequence& Sequence = Draw.Sequence();

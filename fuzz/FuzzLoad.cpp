@@ -139,16 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteDataFile(file);
 
     const Entries all = EntriesOf(file);
-    presentation::TStagedDraw draw(96.0);
+    presentation::TStagedDraw draw(96.0, {.Enabled = false});
     draw::TDrawSession& session = draw.Session();
-    session.Record().Enabled = false;
     session.Seed(static_cast<std::uint32_t>(size));
     const pool::TEntryPool& pool = session.Pool();
     const platform::TBitmap& stage = draw.Stage();
     const platform::TTimer& timer = draw.Timer();
     presentation::TRevealSequence& sequence = draw.Sequence();
     QSize client(160, 120);
-    sequence.ClientSize = [&] { return client; };
+    sequence.Resize(client);
     QObject::connect(&sequence, &presentation::TRevealSequence::Presented, [&](const QImage& image, const QRect& rect) {
         FUZZ_CHECK(rect.isEmpty() || image.rect().contains(rect));
     });
@@ -194,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 5:
             client = ClientSizes[(byte >> 3) % std::size(ClientSizes)];
-            sequence.FormResize();
+            sequence.Resize(client);
             FUZZ_CHECK(QSize(stage.Width(), stage.Height()) == client);
             break;
         case 6:
@@ -206,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (byte & 0x80)
                 load();
             else
-                client = ClientSizes[(byte >> 3) % std::size(ClientSizes)]; // seen at the next clear
+                sequence.Resize(client); // a window system may repeat a size
             break;
         }
         const int step = sequence.Step();

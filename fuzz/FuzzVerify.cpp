@@ -34,7 +34,7 @@ std::string Folder;
 // The fields as the window writes them: UTF-8, whatever the file's code page.
 std::string FieldText(std::string_view bytes, pool::TCodePage codePage)
 {
-    return platform::ToUtf8(bytes, codePage);
+    return platform::DecodeToUtf8(bytes, codePage);
 }
 
 void WriteFile(const std::string& path, std::string_view bytes)

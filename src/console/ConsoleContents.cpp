@@ -34,20 +34,20 @@ QString NextText(const draw::TDrawSession& session)
     return QStringLiteral("抽選できる残りがありません");
 }
 
-QString PrizeText(const draw::TDrawn& drawn)
+QString PrizeText(const draw::TWinner& winner)
 {
-    return QStringLiteral("%1 %2").arg(QString::fromStdString(drawn.Prize), QString::fromStdString(drawn.Position));
+    return QStringLiteral("%1 %2").arg(QString::fromStdString(winner.Prize), QString::fromStdString(winner.Position));
 }
 
-QString WinnerText(const draw::TDrawn& drawn)
+QString WinnerText(const draw::TWinner& winner)
 {
     QStringList shown;
-    for (const std::string& field : drawn.Shown)
+    for (const std::string& field : winner.Shown)
         shown << QString::fromStdString(field);
-    QString text = QStringLiteral("%1. %2").arg(drawn.Order).arg(shown.join(QStringLiteral("　")));
-    if (!drawn.Prize.empty())
-        text += QStringLiteral(" — ") + PrizeText(drawn);
-    if (drawn.Voided)
+    QString text = QStringLiteral("%1. %2").arg(winner.Order).arg(shown.join(QStringLiteral("　")));
+    if (!winner.Prize.empty())
+        text += QStringLiteral(" — ") + PrizeText(winner);
+    if (winner.Voided)
         text += QStringLiteral("（取り消し）");
     return text;
 }
@@ -57,7 +57,7 @@ QString WinnerText(const draw::TDrawn& drawn)
 // goes where the place it fills would have shown the entry's own field.
 void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
 {
-    const pool::TDrawnEntry& drawn = session.Drawn();
+    const pool::TDrawnEntry& drawn = session.LastEntry();
     const draw::TStagePlaces& places = session.Places();
     const auto state = [&](int order) { return order < session.Shown() ? TFieldState::Seen : TFieldState::Pending; };
     // The order in which the presses show each place's field, -1 for none.
@@ -71,7 +71,7 @@ void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
         else
             fieldOrder[static_cast<std::size_t>(place.Field)] = order;
     }
-    const draw::TDrawn* standing = session.Standing();
+    const draw::TWinner* standing = session.Standing();
     const auto prizeRow = [&] {
         if (standing != nullptr)
             rows.push_back({QStringLiteral("賞品：") + PrizeText(*standing), state(prizeOrder)});
@@ -93,13 +93,13 @@ void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
 TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
 {
     TConsoleContents contents;
-    const std::vector<draw::TDrawn>& draws = session.Draws();
+    const std::vector<draw::TWinner>& winners = session.Winners();
     if (session.OnStage()) {
-        contents.Entry = QStringLiteral("%1 行目").arg(session.Drawn().Line);
+        contents.Entry = QStringLiteral("%1 行目").arg(session.LastEntry().Line);
         ReadFields(session, contents.Fields);
-    } else if (!draws.empty() && draws.back().Voided) {
+    } else if (!winners.empty() && winners.back().Voided) {
         contents.Entry = QStringLiteral("直前の当選を取り消しました");
-    } else if (!draws.empty()) {
+    } else if (!winners.empty()) {
         contents.Entry = QStringLiteral("再開後はまだ抽選していません");
     } else {
         contents.Entry = QStringLiteral("まだ抽選していません");
@@ -119,7 +119,7 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
         }
     }
 
-    for (auto it = draws.rbegin(); it != draws.rend(); ++it)
+    for (auto it = winners.rbegin(); it != winners.rend(); ++it)
         contents.Winners.push_back({WinnerText(*it), it->Voided});
     contents.CanVoid = session.CanVoid();
     return contents;

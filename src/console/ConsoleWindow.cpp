@@ -85,8 +85,8 @@ std::optional<qint64> TLoadClock::SecondsSinceLoad() const
 }
 
 TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
-    const presentation::TAudienceView& stage, const TLoadClock& clock, TConsoleActions actions)
-    : session_(session), sequence_(sequence), stage_(stage), clock_(clock), actions_(std::move(actions))
+    const presentation::TAudienceView& view, const TLoadClock& clock, TConsoleActions actions)
+    : session_(session), sequence_(sequence), view_(view), clock_(clock), actions_(std::move(actions))
 {
     setWindowTitle(QStringLiteral("Tessaran 司会者画面"));
     // The stage keeps the keyboard when this opens; keys pressed here reach it anyway.
@@ -95,7 +95,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
 
-    preview_ = new TStagePreview(stage, sequence, this);
+    preview_ = new TStagePreview(view, sequence, this);
     time_ = MakeLabel(this);
     nextLabel_ = MakeLabel(this);
     left_ = MakeLabel(this);
@@ -143,7 +143,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     connect(blank_, &QPushButton::clicked, this, [this] { if (actions_.Blank) actions_.Blank(); });
     // Every press, load and void ends in one Stepped; blanking is the stage window's own.
     connect(&sequence, &presentation::TRevealSequence::Stepped, this, &TConsoleWindow::Refresh);
-    connect(&stage, &presentation::TAudienceView::BlankChanged, this, &TConsoleWindow::Refresh);
+    connect(&view, &presentation::TAudienceView::BlankChanged, this, &TConsoleWindow::Refresh);
     ticker_ = new QTimer(this);
     ticker_->setInterval(1000);
     connect(ticker_, &QTimer::timeout, this, &TConsoleWindow::RefreshClock);
@@ -248,7 +248,7 @@ void TConsoleWindow::ConfirmVoid()
 
 void TConsoleWindow::Refresh()
 {
-    contents_ = ReadContents(session_, stage_.Blank());
+    contents_ = ReadContents(session_, view_.Blank());
 
     entry_->setText(QStringLiteral("最後に引いた当選者：%1").arg(contents_.Entry));
     fields_->clear();
@@ -289,7 +289,7 @@ void TConsoleWindow::Refresh()
     }
 
     void_->setEnabled(contents_.CanVoid);
-    blank_->setText(stage_.Blank() ? QStringLiteral("画面を戻す（B）") : QStringLiteral("画面を黒く（B）"));
+    blank_->setText(view_.Blank() ? QStringLiteral("画面を戻す（B）") : QStringLiteral("画面を黒く（B）"));
 }
 
 void TConsoleWindow::RefreshClock()

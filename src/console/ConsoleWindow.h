@@ -58,7 +58,7 @@ class TConsoleWindow : public QWidget {
 
 public:
     TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
-        const presentation::TAudienceView& stage, const TLoadClock& clock, TConsoleActions actions);
+        const presentation::TAudienceView& view, const TLoadClock& clock, TConsoleActions actions);
     ~TConsoleWindow() override;
 
     // Fills `screen`: by the window system's full-screen state, or, with no
@@ -89,7 +89,7 @@ private:
 
     const draw::TDrawSession& session_;
     const presentation::TRevealSequence& sequence_;
-    const presentation::TAudienceView& stage_;
+    const presentation::TAudienceView& view_;
     const TLoadClock& clock_;
     TConsoleActions actions_;
     TConsoleContents contents_;

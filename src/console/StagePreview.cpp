@@ -13,16 +13,16 @@
 
 namespace console {
 
-TStagePreview::TStagePreview(const presentation::TAudienceView& stage, const presentation::TRevealSequence& sequence,
+TStagePreview::TStagePreview(const presentation::TAudienceView& view, const presentation::TRevealSequence& sequence,
     QWidget* parent)
-    : QWidget(parent), stage_(stage)
+    : QWidget(parent), view_(view)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(160, 90);
     // Connected after the stage window's own copy, so the picture read is the one just shown.
     connect(&sequence, &presentation::TRevealSequence::Presented, this,
         [this](const QImage&, const QRect& rect) { StagePresented(rect); });
-    connect(&stage, &presentation::TAudienceView::BlankChanged, this, qOverload<>(&QWidget::update));
+    connect(&view, &presentation::TAudienceView::BlankChanged, this, qOverload<>(&QWidget::update));
     catchUp_ = new QTimer(this);
     catchUp_->setSingleShot(true);
     catchUp_->setInterval(150);
@@ -31,7 +31,7 @@ TStagePreview::TStagePreview(const presentation::TAudienceView& stage, const pre
 
 QRect TStagePreview::PictureRect() const
 {
-    const QSize picture = stage_.Shown().isNull() ? QSize(16, 9) : stage_.Shown().size();
+    const QSize picture = view_.Shown().isNull() ? QSize(16, 9) : view_.Shown().size();
     const QSize fitted = picture.scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
@@ -42,7 +42,7 @@ QRect TStagePreview::PictureRect() const
 // out goes with the next, or shortly after the last.
 void TStagePreview::StagePresented(const QRect& rect)
 {
-    const QImage& shown = stage_.Shown();
+    const QImage& shown = view_.Shown();
     if (shown.isNull() || shown.width() == 0 || shown.height() == 0) {
         update();
         return;
@@ -79,9 +79,9 @@ void TStagePreview::paintEvent(QPaintEvent* event)
     const QRect area = dirty.intersected(target);
     if (area.isEmpty())
         return;
-    const QImage& shown = stage_.Shown();
-    if (stage_.Blank() || shown.isNull()) {
-        painter.fillRect(area, stage_.Blank() ? Qt::black : Qt::white);
+    const QImage& shown = view_.Shown();
+    if (view_.Blank() || shown.isNull()) {
+        painter.fillRect(area, view_.Blank() ? Qt::black : Qt::white);
         return;
     }
     // Just the part of the stage under the dirty area: a fade step repaints a

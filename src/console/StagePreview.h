@@ -21,7 +21,7 @@ class TStagePreview : public QWidget {
     Q_OBJECT
 
 public:
-    TStagePreview(const presentation::TAudienceView& stage, const presentation::TRevealSequence& sequence,
+    TStagePreview(const presentation::TAudienceView& view, const presentation::TRevealSequence& sequence,
         QWidget* parent = nullptr);
 
     // Where the stage's picture goes in this widget, its shape kept.
@@ -34,7 +34,7 @@ private:
     void StagePresented(const QRect& rect);
     void Flush();
 
-    const presentation::TAudienceView& stage_;
+    const presentation::TAudienceView& view_;
     QTimer* catchUp_ = nullptr;
     QRect pending_;       // changed since the last repaint asked for
     bool skipped_ = false; // the last step's repaint was left for later

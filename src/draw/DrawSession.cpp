@@ -63,7 +63,12 @@ TStagePlaces PlaceEntry(long long fieldCount, bool prizeDraw)
     return places;
 }
 
-TDrawSession::TDrawSession() : observers_(std::make_shared<TObservation::TList>()) {}
+TDrawSession::TDrawSession(TSessionOptions options)
+    : fieldText_(std::move(options.FieldText)),
+      record_(std::move(options.Record)),
+      observers_(std::make_shared<TObservation::TList>())
+{
+}
 
 TDrawSession::~TDrawSession() = default;
 
@@ -134,7 +139,7 @@ void TDrawSession::Resume(const std::string& recordPath)
 {
     record_.Stop();
     load_.Voidable = false;
-    const std::string path = recordPath.empty() ? record::NewestRecord(record_.Folder) : recordPath;
+    const std::string path = recordPath.empty() ? record::NewestRecord(record_.Folder()) : recordPath;
     if (path.empty())
         throw record::TRecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);
@@ -185,7 +190,7 @@ void TDrawSession::ReadBack(const record::TRecord& drawn)
     if (load_.PrizeList)
         prizes.emplace(*load_.PrizeList);
     for (const record::TRecordRow& row : drawn.Rows) {
-        TDrawn& back = load_.Draws.emplace_back();
+        TWinner& back = load_.Winners.emplace_back();
         back.Order = static_cast<long long>(row.Order);
         back.Line = static_cast<long long>(row.Line);
         back.Shown = row.Fields;
@@ -214,22 +219,17 @@ bool TDrawSession::Draw()
     if (!DrawShowable(pool_)) {
         // Blank entries taken on the way to an empty pool replace the entry
         // shown: the stage has nothing of it, and nothing stands to void.
-        if (pool_.Entries().Count() != before) {
-            load_.OnStage = true;
-            load_.Standing = false;
-            load_.Slot.reset();
-            load_.Places = TStagePlaces();
-            load_.Shown = 0;
-        }
+        if (pool_.Entries().Count() != before)
+            load_.Stage = TOnStage{.Present = true};
         return false;
     }
-    load_.Slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
+    const std::optional<pool::TPrizeSlot> slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
+    load_.Stage = TOnStage{.Present = true,
+        .Standing = true,
+        .Slot = slot,
+        .Places = PlaceEntry(pool_.Drawn().Fields.CountUpTo(ShownFields), slot.has_value())};
     ++load_.Order;
-    load_.OnStage = true;
-    load_.Standing = true;
     load_.Voidable = true;
-    load_.Places = PlaceEntry(pool_.Drawn().Fields.CountUpTo(ShownFields), load_.Slot.has_value());
-    load_.Shown = 0;
     RecordDrawn();
     Announce(TDrawEvent::Drawn);
     return true;
@@ -239,8 +239,12 @@ std::string TDrawSession::PrizeText(std::size_t tier) const
 {
     if (!load_.PrizeList || tier >= load_.PrizeList->Tiers().size())
         return {};
-    const std::string& text = load_.PrizeList->Tiers()[tier].Text;
-    return FieldText ? FieldText(text, load_.PrizeList->Encoding()) : text;
+    return Text(load_.PrizeList->Tiers()[tier].Text, load_.PrizeList->Encoding());
+}
+
+std::string TDrawSession::Text(std::string_view bytes, pool::TCodePage codePage) const
+{
+    return fieldText_ ? fieldText_(bytes, codePage) : std::string(bytes);
 }
 
 void TDrawSession::Void()
@@ -250,30 +254,27 @@ void TDrawSession::Void()
     record_.AppendVoid(static_cast<std::uint64_t>(load_.Order));
     if (load_.Prizes)
         load_.Prizes->GiveBack();
-    load_.Draws.back().Voided = true;
-    load_.OnStage = false;
-    load_.Standing = false;
+    load_.Winners.back().Voided = true;
     load_.Voidable = false;
-    load_.Slot.reset();
-    load_.Places = TStagePlaces();
-    load_.Shown = 0;
+    load_.Stage = TOnStage();
     Announce(TDrawEvent::Voided);
 }
 
 TStageField TDrawSession::PlaceText(const TStagePlace& place) const
 {
     if (place.IsPrize())
-        return TStageField{load_.PrizeList->Tiers()[load_.Slot->Tier].Text, load_.PrizeList->Encoding()};
+        return TStageField{load_.PrizeList->Tiers()[load_.Stage.Slot->Tier].Text, load_.PrizeList->Encoding()};
     const pool::TDrawnEntry& drawn = pool_.Drawn();
     return TStageField{drawn.Fields.Bytes(place.Field), drawn.Encoding};
 }
 
 TNextPress TDrawSession::NextPress() const
 {
-    if (load_.Shown >= load_.Places.Count)
+    const TOnStage& stage = load_.Stage;
+    if (stage.Shown >= stage.Places.Count)
         return NextDraw();
     TNextPress next;
-    next.Place = load_.Places.At[static_cast<std::size_t>(load_.Shown)];
+    next.Place = stage.Places.At[static_cast<std::size_t>(stage.Shown)];
     next.Kind = next.Place.IsPrize() ? TPressKind::ShowPrize : TPressKind::ShowField;
     return next;
 }
@@ -296,31 +297,27 @@ TNextPress TDrawSession::NextDraw() const
 
 std::optional<TStagePlace> TDrawSession::ShowNextPlace()
 {
-    if (load_.Shown >= load_.Places.Count)
+    TOnStage& stage = load_.Stage;
+    if (stage.Shown >= stage.Places.Count)
         return std::nullopt;
-    return load_.Places.At[static_cast<std::size_t>(load_.Shown++)];
+    return stage.Places.At[static_cast<std::size_t>(stage.Shown++)];
 }
 
 // The fields as the audience sees them, before the first one fades in.
 void TDrawSession::RecordDrawn()
 {
     const pool::TDrawnEntry& drawn = pool_.Drawn();
-    shown_.clear();
-    for (int i = 0; i < load_.Places.OwnFields; ++i) {
-        const std::string_view field = drawn.Fields.Bytes(i);
-        shown_.push_back(FieldText ? FieldText(field, drawn.Encoding) : std::string(field));
-    }
-    TDrawn& entry = load_.Draws.emplace_back();
+    TWinner& entry = load_.Winners.emplace_back();
     entry.Order = load_.Order;
     entry.Line = static_cast<long long>(drawn.Line);
-    if (load_.Slot) {
-        entry.Prize = PrizeText(load_.Slot->Tier);
-        entry.Position = load_.Slot->Position();
+    entry.Shown.reserve(static_cast<std::size_t>(load_.Stage.Places.OwnFields));
+    for (int i = 0; i < load_.Stage.Places.OwnFields; ++i)
+        entry.Shown.push_back(Text(drawn.Fields.Bytes(i), drawn.Encoding));
+    if (const std::optional<pool::TPrizeSlot>& slot = load_.Stage.Slot) {
+        entry.Prize = PrizeText(slot->Tier);
+        entry.Position = slot->Position();
     }
-    record_.Append(drawn.Line, shown_, entry.Prize);
-    // Moved, not copied: a field may be megabytes long.
-    entry.Shown = std::move(shown_);
-    shown_.clear();
+    record_.Append(drawn.Line, entry.Shown, entry.Prize);
 }
 
 } // namespace draw

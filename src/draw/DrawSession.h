@@ -33,12 +33,13 @@ using TFieldText = std::function<std::string(std::string_view bytes, pool::TCode
 // What a session tells its observers.
 enum class TDrawEvent {
     Loaded, // a load or resume filled the pool; nothing is drawn yet
-    Drawn,  // an entry with fields was drawn: Drawn() holds it
+    Drawn,  // an entry with fields was drawn: LastEntry() holds it
     Voided, // the entry drawn last was voided: nothing of it is to be shown
 };
 
-// One draw of this load (or of the draw resumed), oldest first.
-struct TDrawn {
+// Who one draw of this load (or of the draw resumed) picked, and for what;
+// a winner voided since stays in the list, marked.
+struct TWinner {
     long long Order = 0;            // 1-based, as the record numbers it
     long long Line = 0;             // 1-based line of the data file
     std::vector<std::string> Shown; // the fields as shown (up to four), UTF-8
@@ -91,6 +92,14 @@ struct TNextPress {
     std::optional<pool::TPrizeSlot> Prize; // Draw in a prize draw: what the entry is drawn for
 };
 
+// How a session draws and records.
+struct TSessionOptions {
+    record::TRecordOptions Record {};
+    // How a field's bytes are written to the record as UTF-8; the bytes as
+    // they are when unset, which suits UTF-8 files only.
+    TFieldText FieldText {};
+};
+
 class TDrawSession;
 
 // Keeps one observer of a session hooked up for as long as it lives; either
@@ -118,24 +127,19 @@ private:
 // console) or checks it (--verify) asks here and keeps no rule of its own.
 class TDrawSession {
 public:
-    TDrawSession();
+    explicit TDrawSession(TSessionOptions options = {});
     ~TDrawSession();
     TDrawSession(const TDrawSession&) = delete;
     TDrawSession& operator=(const TDrawSession&) = delete;
 
     const pool::TEntryPool& Pool() const { return pool_; }
-    // The entry drawn last; Line 0 since the load. A blank entry taken on the
-    // way to an empty pool shows here as an entry without fields.
-    const pool::TDrawnEntry& Drawn() const { return pool_.Drawn(); }
-    record::TRecordWriter& Record() { return record_; }
+    // The entry drawn last, all its fields; Line 0 since the load. A blank
+    // entry taken on the way to an empty pool shows here without fields.
+    const pool::TDrawnEntry& LastEntry() const { return pool_.Drawn(); }
     const record::TRecordWriter& Record() const { return record_; }
     void Seed(std::uint32_t seed) { pool_.Seed(seed); }
     // Where a replay sets the generator back to a state a record noted.
     void SetGeneratorState(std::uint64_t state) { pool_.SetGeneratorState(state); }
-
-    // How a field's bytes are written to the record as UTF-8; the bytes as
-    // they are when unset, which suits UTF-8 files only.
-    TFieldText FieldText;
 
     // Each call is observed until the observation returned goes away.
     [[nodiscard]] TObservation Observe(std::function<void(TDrawEvent)> observer);
@@ -160,13 +164,14 @@ public:
     // Blank entries met on the way are used up, the last ones too.
     bool Draw();
 
-    // This load's draws; after a resume, those read back too.
-    const std::vector<TDrawn>& Draws() const { return load_.Draws; }
+    // This load's winners, oldest first, voided ones too; after a resume,
+    // those read back as well.
+    const std::vector<TWinner>& Winners() const { return load_.Winners; }
     // Null without a prize list.
     const pool::TPrizeList* PrizeList() const { return load_.PrizeList ? &*load_.PrizeList : nullptr; }
     // The prize cursor; null without a prize list.
     const pool::TPrizeSequence* Prizes() const { return load_.Prizes ? &*load_.Prizes : nullptr; }
-    // A tier's prize as UTF-8, decoded as FieldText decodes fields.
+    // A tier's prize as UTF-8, decoded as the options' FieldText decodes fields.
     std::string PrizeText(std::size_t tier) const;
     // Whether the next draw shows an entry: false when no entry with fields is
     // left, every prize is given, or the load was refused (a broken or
@@ -174,7 +179,7 @@ public:
     bool CanDraw() const;
     // The entry drawn last stands, and the record it went into is still the
     // one being written.
-    bool CanVoid() const { return load_.Standing && load_.Voidable; }
+    bool CanVoid() const { return load_.Stage.Standing && load_.Voidable; }
     // Takes back the draw of the entry drawn last: it stays out of the pool,
     // the void is recorded and its prize goes to the next draw. Does nothing
     // when !CanVoid().
@@ -182,16 +187,16 @@ public:
 
     // The entry drawn last is the stage's: drawn since the load and not
     // voided. A blank entry taken last is too, with nothing to show.
-    bool OnStage() const { return load_.OnStage; }
+    bool OnStage() const { return load_.Stage.Present; }
     // Its places, in the order they are shown; none when !OnStage().
-    const TStagePlaces& Places() const { return load_.Places; }
+    const TStagePlaces& Places() const { return load_.Stage.Places; }
     // How many of its places the presses have shown.
-    int Shown() const { return load_.Shown; }
+    int Shown() const { return load_.Stage.Shown; }
     // What one of its places shows.
     TStageField PlaceText(const TStagePlace& place) const;
     // The draw of the entry drawn last while it stands: on the stage and
     // drawn with fields. Null otherwise, after a resume too.
-    const TDrawn* Standing() const { return load_.Standing ? &load_.Draws.back() : nullptr; }
+    const TWinner* Standing() const { return load_.Stage.Standing ? &load_.Winners.back() : nullptr; }
     // What the next press of the draw key does: show the next place, or
     // what NextDraw() says.
     TNextPress NextPress() const;
@@ -204,21 +209,26 @@ public:
 private:
     friend struct TDrawSessionTestHook; // tests fill the pool without a file
 
+    // The entry drawn last as the stage has it. A draw, a void and a load
+    // each replace it whole.
+    struct TOnStage {
+        bool Present = false;                    // drawn since the load, not voided
+        bool Standing = false;                   // drawn with fields: its draw is Winners.back()
+        std::optional<pool::TPrizeSlot> Slot {}; // the prize it was drawn for
+        TStagePlaces Places {};
+        int Shown = 0;
+    };
+
     // Everything a load or resume starts afresh. Forget() replaces it whole,
     // so nothing of the load before can linger.
     struct TLoadState {
         std::optional<pool::TPrizeList> PrizeList;
         std::optional<pool::TPrizeSequence> Prizes;
-        std::vector<TDrawn> Draws;
-        long long Order = 0;  // draws in the record so far, resumed ones too
-        bool Refused = false; // the prize list was broken or changed
-        // The entry drawn last, and what the stage has of it.
-        bool OnStage = false;
-        bool Standing = false; // it is Draws.back(), not voided
-        bool Voidable = false; // its record is still the one being written
-        std::optional<pool::TPrizeSlot> Slot;
-        TStagePlaces Places;
-        int Shown = 0;
+        std::vector<TWinner> Winners;
+        long long Order = 0;   // draws in the record so far, resumed ones too
+        bool Refused = false;  // the prize list was broken or changed
+        bool Voidable = false; // the record of the entry drawn last is still being written
+        TOnStage Stage;
     };
 
     void Announce(TDrawEvent event);
@@ -228,10 +238,13 @@ private:
     void RecordDrawn();
     void ReadBack(const record::TRecord& drawn);
 
+    // The bytes as they are when the options have no FieldText.
+    std::string Text(std::string_view bytes, pool::TCodePage codePage) const;
+
+    const TFieldText fieldText_;
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
     std::shared_ptr<TObservation::TList> observers_;
-    std::vector<std::string> shown_; // reused for each row of the record
     TLoadState load_;
 };
 

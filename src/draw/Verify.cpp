@@ -49,10 +49,9 @@ record::TRecord Before(const record::TRecord& record, std::uint64_t rows)
 // as the draw itself, and no record written.
 class TReplay {
 public:
-    TReplay(const record::TRecord& record, const TFieldText& fieldText) : record_(record)
+    TReplay(const record::TRecord& record, const TFieldText& fieldText)
+        : record_(record), session_({.Record = {.Enabled = false}, .FieldText = fieldText})
     {
-        session_.Record().Enabled = false;
-        session_.FieldText = fieldText;
     }
 
     void Run()
@@ -92,14 +91,14 @@ private:
             throw TMismatch{DrawMismatch(row.Order, "賞品はその前にすべて出ています")};
         if (!session_.Draw())
             throw TMismatch{DrawMismatch(row.Order, "引ける項目が残っていません")};
-        const TDrawn& drawn = session_.Draws().back();
-        if (static_cast<std::uint64_t>(drawn.Line) != row.Line)
-            throw TMismatch{DrawMismatch(row.Order, "抽選では " + std::to_string(drawn.Line) + " 行目、記録では "
+        const TWinner& winner = session_.Winners().back();
+        if (static_cast<std::uint64_t>(winner.Line) != row.Line)
+            throw TMismatch{DrawMismatch(row.Order, "抽選では " + std::to_string(winner.Line) + " 行目、記録では "
                 + std::to_string(row.Line) + " 行目です")};
-        if (drawn.Shown != row.Fields)
+        if (winner.Shown != row.Fields)
             throw TMismatch{DrawMismatch(row.Order, "項目が " + std::to_string(row.Line) + " 行目のものと違います")};
-        if (drawn.Prize != row.Prize)
-            throw TMismatch{DrawMismatch(row.Order, "抽選では「" + drawn.Prize + "」、記録では「" + row.Prize + "」です")};
+        if (winner.Prize != row.Prize)
+            throw TMismatch{DrawMismatch(row.Order, "抽選では「" + winner.Prize + "」、記録では「" + row.Prize + "」です")};
     }
 
     const record::TRecord& record_;

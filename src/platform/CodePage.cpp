@@ -73,7 +73,7 @@ QString DecodeBytes(std::string_view bytes, pool::TCodePage codePage)
     return decoder.decode(view);
 }
 
-std::string ToUtf8(std::string_view bytes, pool::TCodePage codePage)
+std::string DecodeToUtf8(std::string_view bytes, pool::TCodePage codePage)
 {
     if (bytes.size() < LongBytes)
         return DecodeBytes(bytes, codePage).toStdString();

@@ -3,8 +3,6 @@
 
 #include "presentation/AudienceView.h"
 
-#include "platform/ErrorHandler.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
@@ -76,8 +74,20 @@ void TAudienceView::paintEvent(QPaintEvent* event)
 void TAudienceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (OnResize)
-        platform::RunHandler(OnResize);
+    told_ = DeviceSize();
+    emit Resized(told_);
+}
+
+// Moved to a screen of another scale, the client area keeps its size in
+// logical pixels and gets no resize; its device pixels change all the same.
+bool TAudienceView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ScreenChangeInternal && isVisible() && DeviceSize() != told_) {
+        told_ = DeviceSize();
+        emit Resized(told_);
+    }
+    return handled;
 }
 
 } // namespace presentation

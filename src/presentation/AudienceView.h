@@ -9,7 +9,8 @@
 namespace presentation {
 
 // The window's client area. It shows the last picture presented to it and
-// repaints that picture whenever the window system asks.
+// repaints that picture whenever the window system asks; it tells whoever
+// draws the picture how big it is.
 class TAudienceView : public QWidget {
     Q_OBJECT
 
@@ -26,18 +27,21 @@ public:
     void SetBlank(bool blank);
     bool Blank() const { return blank_; }
 
-    std::function<void()> OnResize;
-
 signals:
     void BlankChanged(bool blank);
+    // The client area was resized, or its device pixels changed with the
+    // screen's scale: its size in device pixels.
+    void Resized(const QSize& devicePixels);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage front_;
     bool blank_ = false;
+    QSize told_; // the size Resized last gave
 };
 
 } // namespace presentation

@@ -100,7 +100,6 @@ void TRevealSequence::TimerTimer()
 
 void TRevealSequence::ClearStage()
 {
-    ResizeStageToClient();
     if (!cleanBackdrop_)
         PaintBackdrop();
     currentWord_.Active = false;
@@ -124,9 +123,11 @@ void TRevealSequence::PaintBackdrop()
     unpresented_ = true;
 }
 
-void TRevealSequence::FormResize()
+void TRevealSequence::Resize(const QSize& size)
 {
-    ResizeStageToClient();
+    if (size != QSize(stage_.Width(), stage_.Height()))
+        cleanBackdrop_ = false;
+    stage_.SetSize(size.width(), size.height());
     if (Step() >= ShownFields)
         ClearStage();
     PresentStage();
@@ -136,14 +137,6 @@ void TRevealSequence::PresentStage()
 {
     unpresented_ = false;
     emit Presented(stage_.Image(), stage_.Image().rect());
-}
-
-void TRevealSequence::ResizeStageToClient()
-{
-    const QSize size = ClientSize ? ClientSize() : QSize(stage_.Width(), stage_.Height());
-    if (size != QSize(stage_.Width(), stage_.Height()))
-        cleanBackdrop_ = false;
-    stage_.SetSize(size.width(), size.height());
 }
 
 // Only the changed rectangle is copied, unless the stage was cleared since the

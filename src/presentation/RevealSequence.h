@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -35,15 +34,14 @@ public:
     int Step() const;
     const TWordAction& CurrentWord() const { return currentWord_; }
 
-    // The client area in device pixels.
-    std::function<QSize()> ClientSize;
-
     // Reveals the next field, or has the session draw the next entry and
     // reveals its first; false when nothing is left to show.
     bool ShowNextField();
     void TimerTimer();
     void ClearStage();
-    void FormResize();
+    // The stage takes the size of the area it is shown in, in device pixels,
+    // and is shown whole; a finished entry is cleared rather than cut.
+    void Resize(const QSize& size);
     void PresentStage();
 
 signals:
@@ -56,7 +54,6 @@ signals:
 private:
     friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
 
-    void ResizeStageToClient();
     void PaintBackdrop();
     void FinishCurrentWord();
     void PresentRect(const QRect& rect);

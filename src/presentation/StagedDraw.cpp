@@ -6,10 +6,12 @@
 
 namespace presentation {
 
-TStagedDraw::TStagedDraw(double dpi) : stage_(dpi), sequence_(session_, stage_, timer_)
+// The record keeps the fields as the stage shows them, in UTF-8 whatever the file's code page.
+TStagedDraw::TStagedDraw(double dpi, record::TRecordOptions record)
+    : session_({.Record = std::move(record), .FieldText = platform::DecodeToUtf8}),
+      stage_(dpi),
+      sequence_(session_, stage_, timer_)
 {
-    // The record keeps the fields as the stage shows them, in UTF-8 whatever the file's code page.
-    session_.FieldText = [](std::string_view bytes, pool::TCodePage codePage) { return platform::ToUtf8(bytes, codePage); };
     stage_.SetFont(platform::WindowFont());
 }
 

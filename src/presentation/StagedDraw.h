@@ -11,12 +11,13 @@ namespace presentation {
 
 // A draw and the stage it is shown on, wired together once for the window,
 // the tests and the benchmarks: the session, the stage bitmap, the fade timer
-// and the reveal sequence working on them. The caller still says how big the
-// client area is (Sequence().ClientSize) and where the stage is shown (a
+// and the reveal sequence working on them. The caller still hands down how
+// big the stage is to be (Sequence().Resize) and says where it is shown (a
 // connection to Sequence().Presented).
 class TStagedDraw {
 public:
-    explicit TStagedDraw(double dpi);
+    // record: how the session records its draws.
+    explicit TStagedDraw(double dpi, record::TRecordOptions record = {});
 
     draw::TDrawSession& Session() { return session_; }
     const draw::TDrawSession& Session() const { return session_; }

@@ -64,7 +64,11 @@ TRecord ReadRecord(const std::string& path)
     return ParseRecord(text, path);
 }
 
-TRecordWriter::TRecordWriter() : Folder(RecordsFolder()), Warn(WriteToStandardError), Now([] { return std::time(nullptr); })
+TRecordWriter::TRecordWriter(TRecordOptions options)
+    : enabled_(options.Enabled),
+      folder_(options.Folder ? std::move(*options.Folder) : RecordsFolder()),
+      warn_(options.Warn ? std::move(options.Warn) : WriteToStandardError),
+      now_(options.Now ? std::move(options.Now) : [] { return std::time(nullptr); })
 {
 }
 
@@ -100,8 +104,8 @@ void TRecordWriter::Start(TRecordSource source, std::optional<std::uint64_t> gen
     header_.Source = std::move(source);
     header_.Prizes = std::move(prizes);
     header_.Generator = generator;
-    header_.Loaded = Now();
-    active_ = Enabled;
+    header_.Loaded = now_();
+    active_ = enabled_;
 }
 
 void TRecordWriter::Continue(const std::string& path, const TRecord& record, std::optional<std::uint64_t> generator)
@@ -110,13 +114,13 @@ void TRecordWriter::Continue(const std::string& path, const TRecord& record, std
     header_.Source = record.Source;
     header_.Prizes = record.Prizes;
     version_ = record.Version;
-    active_ = Enabled;
+    active_ = enabled_;
     continuing_ = true;
     path_ = path;
     order_ = record.Rows.size();
     for (const TRecordRow& row : record.Rows)
         voided_.push_back(row.Voided);
-    AppendResumedRow(resumed_, version_, Now(), generator);
+    AppendResumedRow(resumed_, version_, now_(), generator);
     if (!active_)
         return;
     // The record named on the command line, followed where a link leads.
@@ -137,23 +141,23 @@ void TRecordWriter::Fail(const std::string& where, int error)
     Close();
     failed_ = true;
     const std::string reason = where.empty() ? std::string("ホーム フォルダーがありません") : where + ": " + std::strerror(error);
-    Warn("抽選の記録を書き込めません (" + reason + ")。この読み込みの抽選は記録されません");
+    warn_("抽選の記録を書き込めません (" + reason + ")。この読み込みの抽選は記録されません");
 }
 
 // Makes the folder and the file; the header goes out with the first row.
 bool TRecordWriter::Open(std::string& header)
 {
-    if (Folder.empty()) {
+    if (folder_.empty()) {
         Fail({}, ENOENT);
         return false;
     }
-    if (!MakePrivateFolders(Folder)) {
-        Fail(Folder, errno);
+    if (!MakePrivateFolders(folder_)) {
+        Fail(folder_, errno);
         return false;
     }
     for (int attempt = 1; fd_ < 0; ++attempt) {
         // Two loads of one file in the same second get a number after the time.
-        path_ = RecordPath(Folder, header_.Loaded, attempt, header_.Source.DataFile);
+        path_ = RecordPath(folder_, header_.Loaded, attempt, header_.Source.DataFile);
         fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
         if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
             Fail(path_, errno);
@@ -205,7 +209,7 @@ void TRecordWriter::Append(std::uint64_t line, const std::vector<std::string>& f
         return;
     try {
         cells_.clear();
-        AppendDrawRow(cells_, version_, order_ + 1, Now(), line, prize, fields);
+        AppendDrawRow(cells_, version_, order_ + 1, now_(), line, prize, fields);
         if (!WriteRow(cells_))
             return;
         ++order_;
@@ -221,7 +225,7 @@ void TRecordWriter::AppendVoid(std::uint64_t order) noexcept
         return;
     try {
         cells_.clear();
-        AppendVoidRow(cells_, order, Now());
+        AppendVoidRow(cells_, order, now_());
         if (WriteRow(cells_))
             voided_[order - 1] = true;
     } catch (...) {

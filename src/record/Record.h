@@ -18,6 +18,19 @@ namespace record {
 // Reads a record file; a last row cut off is left out. Throws TRecordError.
 TRecord ReadRecord(const std::string& path);
 
+// How a writer records: every field has a default for the real program.
+struct TRecordOptions {
+    // Off: nothing is written at all (--no-record).
+    bool Enabled = true;
+    // Where new records go; RecordsFolder() when unset. Empty: nowhere, as
+    // when there is no home folder, which the first row warns of.
+    std::optional<std::string> Folder {};
+    // Where the one warning of a load goes; standard error when unset.
+    std::function<void(const std::string& message)> Warn {};
+    // The clock, in seconds; the system's when unset.
+    std::function<std::time_t()> Now {};
+};
+
 // Appends one row per entry drawn, and one per void, to the load's record,
 // each written and flushed to the disk before it returns. The file is made at
 // the first row, so a load with no draw leaves none. A record that cannot be written never
@@ -25,19 +38,13 @@ TRecord ReadRecord(const std::string& path);
 // the rest of that load goes unrecorded.
 class TRecordWriter {
 public:
-    TRecordWriter();
+    explicit TRecordWriter(TRecordOptions options = {});
     ~TRecordWriter();
     TRecordWriter(const TRecordWriter&) = delete;
     TRecordWriter& operator=(const TRecordWriter&) = delete;
 
-    // Off: nothing is written at all.
-    bool Enabled = true;
-    // Where new records go; RecordsFolder() by default.
-    std::string Folder;
-    // Where the one warning of a load goes; standard error by default.
-    std::function<void(const std::string& message)> Warn;
-    // The clock, in seconds; a seam for tests.
-    std::function<std::time_t()> Now;
+    // Where new records go, and so where the newest is looked for.
+    const std::string& Folder() const { return folder_; }
 
     // A new load: the next row starts a new record for it, whose header
     // names the prize list when there is one and notes the generator's state
@@ -69,6 +76,11 @@ private:
     bool WriteRow(const std::string& row);
     void Fail(const std::string& where, int error);
     void Close();
+
+    const bool enabled_;
+    const std::string folder_;
+    const std::function<void(const std::string& message)> warn_;
+    const std::function<std::time_t()> now_;
 
     TRecordHeader header_;
     int version_ = CurrentVersion;

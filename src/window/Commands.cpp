@@ -3,14 +3,6 @@
 
 #include "Commands.h"
 
-#include "KeyMap.h"
-#include "KeyRepeat.h"
-#include "MainForm.h"
-#include "platform/ErrorHandler.h"
-
-#include <QKeyEvent>
-#include <array>
-
 namespace {
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
@@ -38,8 +30,8 @@ constexpr TKeyBinding PreviousKeys[] = {
     {Qt::Key_Up, None, Shift},
 };
 // The remote's "hide" button sends "." on most models, B on others. Only the
-// draw brings a black stage back (TForm1::mnSelectClick); any other command,
-// voiding a draw too, works underneath and leaves the stage black.
+// draw brings a black stage back; any other command, voiding a draw too,
+// works underneath and leaves the stage black.
 constexpr TKeyBinding BlankKeys[] = {
     {Qt::Key_B, None, Shift},
     {Qt::Key_Period, None, Shift},
@@ -49,31 +41,31 @@ constexpr TKeyBinding BlankKeys[] = {
 // no presenter remote sends, so a slip of the thumb cannot void anyone.
 constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
 
-} // namespace
-
 // clang-format off
-const TCommandRow TCommandTable::Rows[] = {
-    // command              menu         caption                    sep.   check. checked shortcut                   form keys       no repeat handler
-    {TCommand::Open,       TMenu::File, "開く(&O)...",             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false, &TForm1::mnOpenClick},
-    {TCommand::Select,     TMenu::File, "抽選(&S)",                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true,  &TForm1::mnSelectClick},
-    {TCommand::Exit,       TMenu::File, "終了(&X)",                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false, &TForm1::mnExitClick},
-    {TCommand::ShowMenu,   TMenu::View, "メニューバー(&M)",        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false, &TForm1::mnShowMenuClick},
-    {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true,  &TForm1::mnFullScreenClick},
-    {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false, &TForm1::mnAboutClick},
-    {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true,  nullptr},
-    {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true,  &TForm1::ToggleBlank},
-    {TCommand::Void,       TMenu::None, nullptr,                   false, false, false, {},                         VoidKeys,       true,  &TForm1::VoidDraw},
+const TCommandRow Rows[] = {
+    // command              menu         caption                    sep.   check. checked shortcut                   form keys       no repeat
+    {TCommand::Open,       TMenu::File, "開く(&O)...",             false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
+    {TCommand::Select,     TMenu::File, "抽選(&S)",                true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
+    {TCommand::Exit,       TMenu::File, "終了(&X)",                true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
+    {TCommand::ShowMenu,   TMenu::View, "メニューバー(&M)",        false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
+    {TCommand::FullScreen, TMenu::View, "全画面表示(&F)",          false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
+    {TCommand::About,      TMenu::Help, "バージョン情報(&A)...",   false, false, false, {},                         {},             false},
+    {TCommand::Previous,   TMenu::None, nullptr,                   false, false, false, {},                         PreviousKeys,   true},
+    {TCommand::Blank,      TMenu::None, nullptr,                   false, false, false, {},                         BlankKeys,      true},
+    {TCommand::Void,       TMenu::None, nullptr,                   false, false, false, {},                         VoidKeys,       true},
 };
 // clang-format on
 
+} // namespace
+
 std::span<const TCommandRow> Commands()
 {
-    return TCommandTable::Rows;
+    return Rows;
 }
 
 const TCommandRow* FindCommand(TCommand command)
 {
-    for (const TCommandRow& row : TCommandTable::Rows)
+    for (const TCommandRow& row : Rows)
         if (row.command == command)
             return &row;
     return nullptr;
@@ -147,33 +139,4 @@ QString KeyText(int key, Qt::KeyboardModifiers held)
 QString ShortcutText(const TCommandRow& row)
 {
     return KeyText(row.shortcut.key, row.shortcut.held);
-}
-
-TCommandDispatch::TCommandDispatch(TForm1& target, std::function<bool()> menuAttached)
-    : target_(target), menuAttached_(std::move(menuAttached))
-{
-}
-
-bool TCommandDispatch::KeyDown(const QKeyEvent& event) const
-{
-    return KeyDown(event.key(), event.modifiers(), IsAutoRepeat(event));
-}
-
-bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) const
-{
-    const TMenuState menu = menuAttached_() ? TMenuState::Attached : TMenuState::Detached;
-    const TCommandRow* row = FindCommand(KeyCommand(menu, key, modifiers));
-    if (row == nullptr)
-        return false;
-    if (!(autoRepeat && row->ignoreAutoRepeat))
-        Run(row->command);
-    return true;
-}
-
-void TCommandDispatch::Run(TCommand command) const
-{
-    const TCommandRow* row = FindCommand(command);
-    if (row == nullptr || row->handler == nullptr)
-        return;
-    platform::RunHandler([this, handler = row->handler] { (target_.*handler)(); });
 }

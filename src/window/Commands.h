@@ -5,11 +5,7 @@
 
 #include <QString>
 #include <Qt>
-#include <functional>
 #include <span>
-
-class QKeyEvent;
-class TForm1;
 
 // What a menu item or a key press does in the main window.
 enum class TCommand { None, Open, Select, Exit, ShowMenu, FullScreen, About, Previous, Blank, Void };
@@ -35,7 +31,8 @@ struct TKeyBinding {
     Qt::KeyboardModifiers ignored;
 };
 
-// One command: its place in the menu and every key that runs it.
+// One command: its place in the menu and every key that runs it. What it
+// does is the window's (TForm1::RunCommand).
 struct TCommandRow {
     TCommand command;
     TMenu menu;
@@ -50,12 +47,6 @@ struct TCommandRow {
     std::span<const TKeyBinding> formKeys;
     // A held key must not run it again: a held draw key would use up entries nobody has seen.
     bool ignoreAutoRepeat;
-    void (TForm1::*handler)(); // nullptr: the key is taken and nothing happens
-};
-
-// The table itself; the window befriends it, so its handlers need not be public.
-struct TCommandTable {
-    static const TCommandRow Rows[];
 };
 
 // Every command, menu items in menu order.
@@ -70,24 +61,3 @@ QString KeyName(int key);
 QString KeyText(int key, Qt::KeyboardModifiers held);
 // What the menu shows after the caption: the shortcut's text.
 QString ShortcutText(const TCommandRow& row);
-
-// Runs the table's commands on the main window: its menu items, its keys, and
-// the keys of any other window that passes its presses on here, all by the
-// same rules (the menu bar's state, exact shortcuts first, auto-repeat).
-class TCommandDispatch {
-public:
-    // menuAttached: whether the main window's menu bar is attached, asked at each key.
-    TCommandDispatch(TForm1& target, std::function<bool()> menuAttached);
-
-    // Runs the command a key press asks for; false when the key means nothing here.
-    bool KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false) const;
-    // The same for a key event of any window, its repeats told apart by IsAutoRepeat.
-    bool KeyDown(const QKeyEvent& event) const;
-    // Runs a command as its menu item does. An error ends the handler and is
-    // shown in a box rather than reaching the event loop.
-    void Run(TCommand command) const;
-
-private:
-    TForm1& target_;
-    std::function<bool()> menuAttached_;
-};

@@ -88,11 +88,13 @@ QString AboutText()
     return QStringLiteral("Tessaran\n\tTessaran developers\n\n      2003/10/17");
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(TFormOptions options, QWidget* parent)
     : QMainWindow(parent),
-      draw_(platform::StageDpi),
-      dispatch_(*this, [this] { return menuAttached_; }),
-      view_(new presentation::TAudienceView(this))
+      draw_(platform::StageDpi, std::move(options.Record)),
+      dispatch_([this] { return menuAttached_; }, [this](TCommand command) { RunCommand(command); }),
+      view_(new presentation::TAudienceView(this)),
+      startFile_(std::move(options.StartFile)),
+      resumeRecord_(std::move(options.ResumeRecord))
 {
     setWindowTitle(QStringLiteral("Tessaran"));
     setAcceptDrops(true);
@@ -104,9 +106,10 @@ TForm1::TForm1(QWidget* parent)
 
     presentation::TRevealSequence& sequence = draw_.Sequence();
     draw_.Timer().SetInterval(100);
-    sequence.ClientSize = [this] { return ClientSize(); };
     connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::TAudienceView::Present);
-    view_->OnResize = [this] { FormResize(); };
+    connect(view_, &presentation::TAudienceView::Resized, this, [this](const QSize& size) {
+        platform::RunHandler([this, &size] { draw_.Sequence().Resize(size); });
+    });
     pointerHider_ = new TPointerHider(view_);
 
     // A projector plugged in or pulled mid-evening: keep the window on a screen.
@@ -119,9 +122,11 @@ TForm1::TForm1(QWidget* parent)
     connect(qApp, &QGuiApplication::screenRemoved, this, &TForm1::FollowScreensLater);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TForm1::FollowScreensLater);
 
+    // The backdrop is ready before the first show, at the size the client
+    // area will then have; the view hands down any other size it gets.
+    sequence.Resize(InitialClientSize());
     sequence.ClearStage();
     draw_.Session().Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
-    constructed_ = true;
 }
 
 TForm1::~TForm1() = default;
@@ -188,15 +193,11 @@ void TForm1::PlaceWindow()
     resize(InitialOuterSize);
 }
 
-QSize TForm1::ClientSize() const
+// Before the first show the layout has not placed the client area yet: the
+// window's size less the menu bar's.
+QSize TForm1::InitialClientSize() const
 {
-    if (view_->isVisible() || shown_)
-        return view_->DeviceSize();
-    // Before the first show the layout has not placed the client area yet.
-    // The bar's height depends only on the style and font; measuring it
-    // lays out every caption, so it is measured once.
-    static const int barHeight = menuBar()->sizeHint().height();
-    const int menuHeight = menuAttached_ ? barHeight : 0;
+    const int menuHeight = menuAttached_ ? menuBar()->sizeHint().height() : 0;
     const qreal ratio = devicePixelRatioF();
     return QSize(qRound(width() * ratio), qRound((height() - menuHeight) * ratio));
 }
@@ -246,7 +247,7 @@ void TForm1::moveEvent(QMoveEvent* event)
 // program starts as without the resume.
 void TForm1::FormShow()
 {
-    if (ResumeAtShow && platform::RunHandler([this] { ResumeDraw(*ResumeAtShow); }))
+    if (resumeRecord_ && platform::RunHandler([this] { draw_.Session().Resume(*resumeRecord_); }))
         return;
     // A file asked for by name is read even if missing, so the box says why nothing loaded.
     if (startFile_) {
@@ -258,13 +259,6 @@ void TForm1::FormShow()
         LoadEntries(DefaultDataFile);
 }
 
-void TForm1::FormResize()
-{
-    if (!constructed_)
-        return;
-    draw_.Sequence().FormResize();
-}
-
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     if (dispatch_.KeyDown(*event))
@@ -273,9 +267,37 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         QMainWindow::keyPressEvent(event);
 }
 
-bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+void TForm1::RunCommand(TCommand command)
 {
-    return dispatch_.KeyDown(key, modifiers, autoRepeat);
+    switch (command) {
+    case TCommand::Open:
+        mnOpenClick();
+        return;
+    case TCommand::Select:
+        mnSelectClick();
+        return;
+    case TCommand::Exit:
+        mnExitClick();
+        return;
+    case TCommand::ShowMenu:
+        mnShowMenuClick();
+        return;
+    case TCommand::FullScreen:
+        mnFullScreenClick();
+        return;
+    case TCommand::About:
+        mnAboutClick();
+        return;
+    case TCommand::Blank:
+        ToggleBlank();
+        return;
+    case TCommand::Void:
+        VoidDraw();
+        return;
+    case TCommand::Previous: // a draw does not go back; the key is only kept from anything else
+    case TCommand::None:
+        return;
+    }
 }
 
 void TForm1::mnOpenClick()
@@ -351,7 +373,7 @@ void TForm1::mnSelectClick()
         ToggleBlank();
         return;
     }
-    ShowNextField();
+    draw_.Sequence().ShowNextField();
 }
 
 void TForm1::ToggleBlank()

@@ -3,12 +3,13 @@
 
 #pragma once
 
-#include "KeyMap.h"
+#include "CommandDispatch.h"
 #include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
 #include "platform/ScreenSaver.h"
 #include "platform/WindowManager.h"
 #include "presentation/StagedDraw.h"
+#include "record/Record.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -36,13 +37,24 @@ QString AboutText();
 // when that is a local file and not a folder.
 std::optional<QString> DroppedFile(const QMimeData* data);
 
+// How the window starts: what it loads when first shown, and how it records.
+struct TFormOptions {
+    // A data file named at start, loaded in place of "data.csv".
+    std::optional<QString> StartFile {};
+    // A record to take the draw up again from (empty: the newest). One that
+    // cannot be resumed is reported, and the window loads as without it.
+    std::optional<std::string> ResumeRecord {};
+    record::TRecordOptions Record {};
+};
+
 // The main window: the stage, its menu, keys and commands. The draw itself is
-// the session's; the window loads into it and shows it.
+// the session's; the window loads into it and shows it. Its commands run
+// through Dispatch(), as the menu and the keys run them.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(TFormOptions options = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     draw::TDrawSession& Session() { return draw_.Session(); }
@@ -51,37 +63,13 @@ public:
     const platform::TBitmap& Stage() const { return draw_.Stage(); }
     const platform::TTimer& Timer() const { return draw_.Timer(); }
     const presentation::TRevealSequence& Sequence() const { return draw_.Sequence(); }
+    int Step() const { return draw_.Sequence().Step(); }
     // Runs the commands of the table on this window, for keys pressed here or
     // in any other window that passes them on.
-    const TCommandDispatch& Dispatch() { return dispatch_; }
-    // A record to take the draw up again from when the window is first shown
-    // (empty: the newest); none loads "data.csv" as usual.
-    std::optional<std::string> ResumeAtShow;
+    const TCommandDispatch& Dispatch() const { return dispatch_; }
 
-    void LoadEntries(const std::string& fileName) { draw_.Session().Load(fileName); }
-    void ResumeDraw(const std::string& recordPath) { draw_.Session().Resume(recordPath); }
-    bool ShowNextField() { return draw_.Sequence().ShowNextField(); }
-    int Step() const { return draw_.Sequence().Step(); }
-
-    // A data file named at start, loaded when first shown in place of "data.csv".
-    void SetStartFile(const QString& fileName) { startFile_ = fileName; }
-
-    // Loads a data file chosen by the presenter, as the open dialog does.
-    void OpenFile(const QString& fileName);
-    void mnSelectClick();
-    void mnShowMenuClick();
-    void mnFullScreenClick();
-    // Turns the stage black, or back to what it shows underneath.
-    void ToggleBlank();
+    // Whether the stage is black just now.
     bool Blanked() const;
-    // Takes back the draw shown: its entry stays out, its prize goes to the next draw.
-    void VoidDraw();
-    void FormShow();
-    void FormResize();
-
-    // Runs the command a key press asks for; false when the key means nothing here.
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
-
     bool MenuAttached() const;
     bool FullScreen() const;
     presentation::TAudienceView* View() const { return view_; }
@@ -102,15 +90,28 @@ protected:
 
 private:
     friend struct TForm1TestHook; // tests drive the fade timer by hand
-    friend struct TCommandTable;  // the table names the handlers
 
+    // What each command of the table does here.
+    void RunCommand(TCommand command);
     void mnOpenClick();
+    void mnSelectClick();
     void mnExitClick();
+    void mnShowMenuClick();
+    void mnFullScreenClick();
     void mnAboutClick();
+    // Turns the stage black, or back to what it shows underneath.
+    void ToggleBlank();
+    // Takes back the draw shown: its entry stays out, its prize goes to the next draw.
+    void VoidDraw();
+    void FormShow();
+    // Loads a data file chosen by the presenter, by the open dialog or a drop.
+    void OpenFile(const QString& fileName);
+    void LoadEntries(const std::string& fileName) { draw_.Session().Load(fileName); }
+
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
-    QSize ClientSize() const;
+    QSize InitialClientSize() const;
     void WatchScreen(QScreen* screen);
     void FollowScreensLater();
     void FollowScreens();
@@ -124,7 +125,7 @@ private:
     // only those above it:
     //   draw_                  the session, its stage, timer and sequence
     //   dispatch_              runs commands on this window
-    //   view_                  shows the stage; on resize calls into the sequence
+    //   view_                  shows the stage and hands its size to the sequence
     //   menus, pointerHider_   made in the constructor's body once view_ exists
     //   screenSaver_           stands alone; held only while full screen is on
     //   loadClock_             observes the session from the start
@@ -139,7 +140,6 @@ private:
     QAction* mnFullScreen_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     TPointerHider* pointerHider_ = nullptr;
-    bool constructed_ = false;
     bool shown_ = false;
     bool frameFitted_ = false;
     // The check marks follow these; Qt's own toggling of a checked action is overridden.
@@ -150,7 +150,8 @@ private:
     QRect saved_; // the window's client rectangle while full screen is on
     // Held while full screen is on; given back on the way out, too.
     platform::TScreenSaverInhibitor screenSaver_;
-    std::optional<QString> startFile_;
+    const std::optional<QString> startFile_;
+    const std::optional<std::string> resumeRecord_;
     console::TLoadClock loadClock_{draw_.Session()};
     // The screen the window is on, and the one it was on before that: where
     // the presenter was working before taking the window to the projector.

@@ -27,9 +27,7 @@ int VerifyRecord(const std::optional<QString>& fileName)
         std::fprintf(stderr, "%s\n", record::NoRecordMessage().c_str());
         return 1;
     }
-    const draw::TVerdict verdict = draw::VerifyRecordFile(path, [](std::string_view bytes, pool::TCodePage codePage) {
-        return platform::ToUtf8(bytes, codePage);
-    });
+    const draw::TVerdict verdict = draw::VerifyRecordFile(path, platform::DecodeToUtf8);
     std::fprintf(verdict.Follows ? stdout : stderr, "%s\n", verdict.Message.c_str());
     return verdict.Follows ? 0 : 1;
 }
@@ -58,13 +56,14 @@ int main(int argc, char* argv[])
     // What escapes start-up or the event loop is reported as any handler's
     // error would be, std::bad_alloc included.
     platform::RunHandler([&] {
-        TForm1 form;
-        form.Session().Record().Enabled = commandLine.Record;
+        TFormOptions options;
+        options.Record.Enabled = commandLine.Record;
         // With --resume the file named is the record, not a data file.
         if (commandLine.Resume)
-            form.ResumeAtShow = commandLine.FileName ? QFile::encodeName(*commandLine.FileName).toStdString() : std::string();
-        else if (commandLine.FileName)
-            form.SetStartFile(*commandLine.FileName);
+            options.ResumeRecord = commandLine.FileName ? QFile::encodeName(*commandLine.FileName).toStdString() : std::string();
+        else
+            options.StartFile = commandLine.FileName;
+        TForm1 form(std::move(options));
         form.show();
         app.exec();
     });

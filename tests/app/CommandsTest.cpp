@@ -175,21 +175,21 @@ TEST_F(CommandsOnTheWindow, PresenterRemoteKeys)
     form.show();
     for (const bool attached : {true, false}) {
         if (form.MenuAttached() != attached)
-            form.mnShowMenuClick();
+            form.Dispatch().Run(TCommand::ShowMenu);
         for (const int next : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Down}) {
             SCOPED_TRACE(KeyName(next).toStdString() + (attached ? " with menu" : " without menu"));
             // Each entry here has one field, so every press that runs draws.
             const long long before = form.Pool().Entries().Count();
-            EXPECT_TRUE(form.FormKeyDown(next, Qt::NoModifier));
+            EXPECT_TRUE(form.Dispatch().KeyDown(next, Qt::NoModifier));
             EXPECT_EQ(form.Pool().Entries().Count(), before - 1);
-            EXPECT_TRUE(form.FormKeyDown(next, Qt::NoModifier, true));
+            EXPECT_TRUE(form.Dispatch().KeyDown(next, Qt::NoModifier, true));
             EXPECT_EQ(form.Pool().Entries().Count(), before - 1);
         }
         for (const int previous : {Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Up}) {
             SCOPED_TRACE(KeyName(previous).toStdString() + (attached ? " with menu" : " without menu"));
             const long long before = form.Pool().Entries().Count();
             const int step = form.Step();
-            EXPECT_TRUE(form.FormKeyDown(previous, Qt::NoModifier));
+            EXPECT_TRUE(form.Dispatch().KeyDown(previous, Qt::NoModifier));
             EXPECT_EQ(form.Pool().Entries().Count(), before);
             EXPECT_EQ(form.Step(), step);
             EXPECT_EQ(form.MenuAttached(), attached);

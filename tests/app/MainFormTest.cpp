@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+#include <QTest>
 #include <QScreen>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,8 +34,6 @@ using support::TempDir;
 // Runs each test in a fresh current directory and collects error boxes.
 class MainFormTest : public testing::Test {
 protected:
-    static void Settle() { support::Settle(5); }
-
     TempDir dir;
     support::ScopedCurrentDir inDir{dir.Path("")};
     support::ErrorBoxes boxes;
@@ -89,9 +88,9 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
     EXPECT_EQ(form.menuBar()->actions().at(2)->text(), QStringLiteral("ヘルプ(&H)"));
 
     form.show();
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.View()->Shown().isNull(); }, support::WaitLimit))
+        << "the backdrop was copied to the window";
     EXPECT_EQ(QSize(form.Stage().Width(), form.Stage().Height()), form.View()->DeviceSize());
-    EXPECT_FALSE(form.View()->Shown().isNull()); // the backdrop was copied to the window
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -142,8 +141,7 @@ TEST_F(MainFormTest, StartFileIsLoadedInsteadOfTheDataFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         boxes.Clear();
-        TForm1 form;
-        form.SetStartFile(c.file);
+        TForm1 form({.StartFile = c.file});
         form.show();
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries); // "data.csv" is not looked at
         EXPECT_EQ(boxes.Texts(), c.errors);
@@ -163,23 +161,23 @@ TEST_F(MainFormTest, WriteLockedDataFileIsReportedAndThePoolStaysEmpty)
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("ファイル data.csv は開けません.")});
     EXPECT_EQ(boxes.Titles().value(0), platform::ApplicationTitle(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
-    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_FALSE(support::ShowNextField(form));
 }
 
 TEST_F(MainFormTest, MenuBarToggleResizesTheStageBeforeReturning)
 {
     TForm1 form;
     form.show();
-    Settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Stage().Height() == form.View()->DeviceSize().height(); }, support::WaitLimit));
     const QSize outer = form.size();
     const int withMenu = form.Stage().Height();
-    form.mnShowMenuClick();
+    form.Dispatch().Run(TCommand::ShowMenu);
     EXPECT_FALSE(form.MenuAttached());
     EXPECT_FALSE(form.ViewMenu()->actions().at(0)->isChecked());
     EXPECT_EQ(form.size(), outer);
     EXPECT_GT(form.Stage().Height(), withMenu);
     EXPECT_EQ(form.Stage().Height(), form.View()->DeviceSize().height());
-    form.mnShowMenuClick();
+    form.Dispatch().Run(TCommand::ShowMenu);
     EXPECT_TRUE(form.MenuAttached());
     EXPECT_EQ(form.Stage().Height(), withMenu);
     EXPECT_EQ(form.size(), outer);
@@ -190,27 +188,23 @@ TEST_F(MainFormTest, FullScreenRoundTripRestoresTheGeometryAndKeepsThePool)
     dir.Write("data.csv", "a\nb\nc\nd\n");
     TForm1 form;
     form.show();
-    Settle();
     form.move(150, 90);
     form.resize(700, 500);
-    Settle();
+    // Taken at once; the window system's answer, when it comes, is the same place.
     const QPoint pos = form.pos();
     const QSize size = form.size();
-    ASSERT_TRUE(form.ShowNextField());
+    ASSERT_TRUE(support::ShowNextField(form));
 
-    form.mnFullScreenClick();
-    Settle();
+    form.Dispatch().Run(TCommand::FullScreen);
     EXPECT_TRUE(form.FullScreen());
-    EXPECT_EQ(form.frameGeometry(), form.screen()->geometry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == form.screen()->geometry(); }, support::WaitLimit));
     EXPECT_EQ(form.Pool().Entries().Count(), 3); // not reloaded: no winner drawn twice
     EXPECT_EQ(form.View()->cursor().shape(), Qt::BlankCursor);
 
-    form.mnFullScreenClick();
-    Settle();
+    form.Dispatch().Run(TCommand::FullScreen);
     EXPECT_FALSE(form.FullScreen());
     EXPECT_FALSE(form.View()->testAttribute(Qt::WA_SetCursor));
-    EXPECT_EQ(form.pos(), pos);
-    EXPECT_EQ(form.size(), size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.pos() == pos && form.size() == size; }, support::WaitLimit));
     EXPECT_EQ(form.Pool().Entries().Count(), 3);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
@@ -220,13 +214,13 @@ TEST_F(MainFormTest, HeldDrawKeyDrawsOnce)
     dir.Write("data.csv", "a\nb\nc\nd\n");
     TForm1 form;
     form.show();
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier, true));
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier, true));
     EXPECT_EQ(form.Pool().Entries().Count(), 3);
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Space, Qt::ShiftModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Space, Qt::ShiftModifier));
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
-    EXPECT_FALSE(form.FormKeyDown(Qt::Key_Return, Qt::ControlModifier));
+    EXPECT_FALSE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::ControlModifier));
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
 }
 
@@ -236,12 +230,12 @@ TEST_F(MainFormTest, HeldFullScreenKeySwitchesOnce)
     TForm1 form;
     form.show();
     const QRect before = form.geometry();
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
     EXPECT_TRUE(form.FullScreen());
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier, true));
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier, true));
     EXPECT_TRUE(form.FullScreen());
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::AltModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
     EXPECT_FALSE(form.FullScreen());
     EXPECT_EQ(form.geometry(), before);
 }
@@ -253,23 +247,24 @@ TEST_F(MainFormTest, BlankKeysBlackOutTheStageAndBringItBack)
     dir.Write("data.csv", "1,2,3,4\n");
     TForm1 form;
     form.show();
-    Settle();
-    form.ShowNextField();
-    form.ShowNextField();
+    support::ShowNextField(form);
+    support::ShowNextField(form);
     for (const bool full : {false, true}) {
         for (const bool attached : {true, false}) {
             SCOPED_TRACE(std::string(full ? "full screen" : "window") + (attached ? " with menu" : " without menu"));
             if (form.FullScreen() != full)
-                form.mnFullScreenClick();
+                form.Dispatch().Run(TCommand::FullScreen);
             if (form.MenuAttached() != attached)
-                form.mnShowMenuClick();
-            Settle();
+                form.Dispatch().Run(TCommand::ShowMenu);
+            // The switch has come through once the window fills its screen, or no longer does.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (form.frameGeometry() == form.screen()->geometry()) == full; },
+                support::WaitLimit));
             const QImage before = Shown(form);
             for (const int key : {Qt::Key_B, Qt::Key_Period}) {
-                EXPECT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+                EXPECT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
                 EXPECT_TRUE(form.Blanked());
                 EXPECT_TRUE(AllBlack(Shown(form)));
-                EXPECT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+                EXPECT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
                 EXPECT_FALSE(form.Blanked());
                 EXPECT_EQ(Shown(form), before);
             }
@@ -291,35 +286,35 @@ TEST_F(MainFormTest, BlankedStageComesBackAsItWouldHaveBeen)
     };
     for (TForm1* form : {&blanked, &plain}) {
         form->show();
-        form->ShowNextField();
+        support::ShowNextField(*form);
         tick(*form, 3);
     }
     ASSERT_EQ(Shown(blanked), Shown(plain));
 
-    blanked.ToggleBlank();
+    blanked.Dispatch().Run(TCommand::Blank);
     tick(blanked, 4);
     tick(plain, 4);
-    blanked.ToggleBlank(); // mid-fade
+    blanked.Dispatch().Run(TCommand::Blank); // mid-fade
     EXPECT_EQ(Shown(blanked), Shown(plain));
-    blanked.ToggleBlank();
+    blanked.Dispatch().Run(TCommand::Blank);
     tick(blanked, presentation::FadeSteps);
     tick(plain, presentation::FadeSteps);
-    blanked.ToggleBlank(); // faded in meanwhile
+    blanked.Dispatch().Run(TCommand::Blank); // faded in meanwhile
     EXPECT_EQ(Shown(blanked), Shown(plain));
 
-    blanked.ToggleBlank();
+    blanked.Dispatch().Run(TCommand::Blank);
     for (const int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_PageDown}) {
         SCOPED_TRACE(KeyName(key).toStdString());
         if (!blanked.Blanked())
-            blanked.ToggleBlank();
-        EXPECT_TRUE(blanked.FormKeyDown(key, Qt::NoModifier));
+            blanked.Dispatch().Run(TCommand::Blank);
+        EXPECT_TRUE(blanked.Dispatch().KeyDown(key, Qt::NoModifier));
         EXPECT_FALSE(blanked.Blanked());
         EXPECT_EQ(blanked.Step(), 1); // no field shown
         EXPECT_FALSE(blanked.Timer().Enabled());
         EXPECT_EQ(Shown(blanked), Shown(plain));
     }
     // The next press reveals as usual.
-    EXPECT_TRUE(blanked.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(blanked.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
     EXPECT_EQ(blanked.Step(), 2);
 }
 
@@ -328,11 +323,10 @@ TEST_F(MainFormTest, EscapeHidesTheMenuAndWipesAFinishedEntry)
     dir.Write("data.csv", "1,2,3,4\n");
     TForm1 form;
     form.show();
-    Settle();
     for (int i = 0; i < 4; ++i)
-        form.ShowNextField();
+        support::ShowNextField(form);
     ASSERT_EQ(form.Step(), 4);
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(form.MenuAttached());
     EXPECT_FALSE(form.Timer().Enabled());
     EXPECT_FALSE(form.Sequence().CurrentWord().Active);
@@ -393,7 +387,6 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         boxes.Clear();
         TForm1 form;
         form.show();
-        Settle();
         const QPoint inside = form.View()->geometry().center();
         QDragEnterEvent enter(inside, Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&form, &enter);
@@ -404,7 +397,11 @@ TEST_F(MainFormTest, DroppedFileLoadsAsOpenDoes)
         QDropEvent drop(QPointF(inside), Qt::CopyAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&form, &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
-        Settle();
+        // An accepted drop is loaded once it is over, the file's folder made current
+        // first; a refused one leaves nothing to come.
+        if (c.accepted) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QDir::currentPath() == c.folder; }, support::WaitLimit));
+        }
         EXPECT_EQ(form.Pool().Entries().Count(), c.entries);
         EXPECT_EQ(QDir::currentPath(), c.folder);
         EXPECT_EQ(boxes.Texts(), c.errors);
@@ -425,30 +422,28 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
     {
         TForm1 form;
         form.show();
-        Settle();
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts()[0].contains(QStringLiteral("prizes.csv の 2 行目"))) << boxes.Texts()[0].toStdString();
         boxes.Clear();
-        EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
-        EXPECT_EQ(form.Session().Draws().size(), 0u);
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+        EXPECT_EQ(form.Session().Winners().size(), 0u);
     }
 
     dir.Write("prizes.csv", "2,賞品\n");
     TForm1 form;
     form.show();
-    Settle();
     const QImage backdrop = Shown(form);
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Delete, Qt::NoModifier)) << "nothing drawn: the key is taken, nothing happens";
-    form.ShowNextField();
-    form.ShowNextField();
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_B, Qt::NoModifier));
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Delete, Qt::NoModifier));
-    EXPECT_TRUE(form.Session().Draws().back().Voided);
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier)) << "nothing drawn: the key is taken, nothing happens";
+    support::ShowNextField(form);
+    support::ShowNextField(form);
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_TRUE(form.Session().Winners().back().Voided);
     EXPECT_TRUE(form.Blanked());
     EXPECT_TRUE(AllBlack(Shown(form)));
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_B, Qt::NoModifier));
     EXPECT_EQ(Shown(form), backdrop);
-    form.ShowNextField();
+    support::ShowNextField(form);
     EXPECT_EQ(form.Session().Prizes()->Given(), 1u) << "the voided prize went to the next draw";
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }

@@ -45,14 +45,13 @@ class SecondWindowTest : public testing::Test {
 protected:
     SecondWindowTest()
     {
-        form.Session().Record().Enabled = false;
-        form.LoadEntries(dir.Write("data.csv", "1,a,b\n2,c,d\n3,e,f\n4,g,h\n"));
+        form.Session().Load(dir.Write("data.csv", "1,a,b\n2,c,d\n3,e,f\n4,g,h\n"));
         form.show();
     }
 
     support::ErrorBoxes boxes;
     support::TempDir dir;
-    TForm1 form;
+    TForm1 form{{.Record = {.Enabled = false}}};
     KeyForwarder other{form};
 };
 
@@ -109,18 +108,18 @@ TEST_F(SecondWindowTest, AnotherWindowFollowsEveryStep)
         });
 
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+        ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 1}));
     seen = QRect();
     TForm1TestHook::Sequence(form).TimerTimer();
     EXPECT_EQ(seen, form.Stage().Image().rect()) << "the new draw's first fade step shows the whole cleared stage";
 
-    form.LoadEntries(dir.Path("data.csv"));
+    form.Session().Load(dir.Path("data.csv"));
     EXPECT_EQ(steps.back(), presentation::NoStep) << "a load is heard too";
 
     // A follower that closes stops hearing; the stage goes on.
     steps.clear();
     delete follower;
-    EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
     EXPECT_TRUE(steps.empty());
 }

@@ -53,17 +53,17 @@ int main(int argc, char* argv[])
     });
 
     TForm1 form;
-    form.mnShowMenuClick(); // no menu bar: the client area is the whole window
+    form.Dispatch().Run(TCommand::ShowMenu); // no menu bar: the client area is the whole window
     form.resize(480, 320);
     form.show();
     QCoreApplication::processEvents();
-    form.LoadEntries(argv[1]);
+    form.Session().Load(argv[1]);
 
     QImage before = Grab(form);
     const QImage& stage = form.View()->Shown();
     std::printf("stage %d %d %d\n", stage.width(), stage.height(), before == stage ? 1 : 0);
     for (int field = 0; field < 4; ++field) {
-        form.ShowNextField();
+        support::ShowNextField(form);
         for (int step = 0; step < presentation::FadeSteps; ++step)
             TForm1TestHook::Sequence(form).TimerTimer();
         const QImage after = Grab(form);

@@ -37,8 +37,6 @@ bool Press(QWidget& widget, int key, bool autoRepeat = false)
 
 class ConsoleTest : public testing::Test {
 protected:
-    ConsoleTest() { form.Session().Record().Enabled = false; }
-
     // Loads the data (and a prize list beside it), shows the window and
     // opens a console on it, wired as the window wires its own.
     void Open(const std::string& data, const std::string& prizes = {})
@@ -46,7 +44,7 @@ protected:
         if (!prizes.empty())
             dir.Write("prizes.csv", prizes);
         form.show();
-        form.LoadEntries(dir.Write("data.csv", data));
+        form.Session().Load(dir.Write("data.csv", data));
         console::TConsoleActions actions;
         actions.Key = [this](const QKeyEvent& event) { return form.Dispatch().KeyDown(event); };
         actions.Next = [this] { form.Dispatch().Run(TCommand::Select); };
@@ -71,7 +69,7 @@ protected:
 
     support::ErrorBoxes boxes;
     support::TempDir dir;
-    TForm1 form;
+    TForm1 form{{.Record = {.Enabled = false}}};
     console::TLoadClock clock{form.Session()};
     std::unique_ptr<console::TConsoleWindow> panel;
 };
@@ -151,9 +149,9 @@ TEST_F(ConsoleTest, ContentsFollowTheDraw)
         SCOPED_TRACE(c.what);
         Open(c.data, c.prizes);
         if (form.Blanked())
-            form.ToggleBlank();
+            form.Dispatch().Run(TCommand::Blank);
         for (const int key : c.keys)
-            ASSERT_TRUE(form.FormKeyDown(key, Qt::NoModifier));
+            ASSERT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
         const console::TConsoleContents& shown = panel->Contents();
         if (c.entry != nullptr) {
             EXPECT_EQ(shown.Entry, QString::fromUtf8(c.entry));
@@ -210,10 +208,10 @@ TEST_F(ConsoleTest, KeysAndButtonsActOnTheStage)
     Answer(QMessageBox::No, &asked);
     panel->VoidButton()->click();
     EXPECT_TRUE(asked.contains(QStringLiteral("取り消しますか")));
-    EXPECT_FALSE(form.Session().Draws().back().Voided) << "No keeps the draw";
+    EXPECT_FALSE(form.Session().Winners().back().Voided) << "No keeps the draw";
     Answer(QMessageBox::Yes, &asked);
     panel->VoidButton()->click();
-    EXPECT_TRUE(form.Session().Draws().back().Voided);
+    EXPECT_TRUE(form.Session().Winners().back().Voided);
     EXPECT_FALSE(panel->VoidButton()->isEnabled());
     EXPECT_EQ(form.Pool().Entries().Count(), 2);
     EXPECT_TRUE(boxes.Texts().isEmpty());
@@ -222,8 +220,8 @@ TEST_F(ConsoleTest, KeysAndButtonsActOnTheStage)
 // The preview is what the audience sees: the stage's picture, black while blanked.
 TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
 {
+    // grab() paints the preview as it stands after each change: nothing is left to wait for.
     Open(SixFields);
-    support::Settle();
     const console::TStagePreview& preview = *panel->Preview();
     const QRect picture = preview.PictureRect();
     ASSERT_FALSE(picture.isEmpty());
@@ -237,11 +235,9 @@ TEST_F(ConsoleTest, PreviewShowsTheStageAsTheAudienceSeesIt)
     };
     const int area = picture.width() * picture.height();
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "the white backdrop";
-    form.ToggleBlank();
-    support::Settle();
+    form.Dispatch().Run(TCommand::Blank);
     EXPECT_EQ(count(qRgb(0, 0, 0)), area) << "black while the stage is";
-    form.ToggleBlank();
-    support::Settle();
+    form.Dispatch().Run(TCommand::Blank);
     EXPECT_GT(count(qRgb(255, 255, 255)), area / 2) << "and back";
     EXPECT_EQ(picture.size(), form.View()->Shown().size().scaled(preview.size(), Qt::KeepAspectRatio))
         << "the stage's shape kept";
@@ -252,30 +248,29 @@ namespace {
 // A draw on a stage of its own, recording into `folder`, as the window has it.
 std::unique_ptr<presentation::TStagedDraw> StagedDraw(const std::string& folder, std::uint32_t seed)
 {
-    auto staged = std::make_unique<presentation::TStagedDraw>(96.0);
-    staged->Session().Record().Folder = folder;
-    staged->Session().Record().Warn = [](const std::string& message) { ADD_FAILURE() << message; };
+    auto staged = std::make_unique<presentation::TStagedDraw>(
+        96.0, record::TRecordOptions{.Folder = folder, .Warn = [](const std::string& message) { ADD_FAILURE() << message; }});
     staged->Session().Seed(seed);
-    staged->Sequence().ClientSize = [] { return QSize(600, 400); };
+    staged->Sequence().Resize(QSize(600, 400));
     return staged;
 }
 
 // What a press did, told from outside the session: the stage's new word and
 // where it went, or a new draw and the prize it was for, in the console's words.
-QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, std::size_t drawsBefore, std::uint64_t prizes)
+QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, std::size_t winnersBefore, std::uint64_t prizes)
 {
     const draw::TDrawSession& session = staged.Session();
-    const std::vector<draw::TDrawn>& draws = session.Draws();
-    if (draws.size() > drawsBefore) {
-        const draw::TDrawn& drawn = draws.back();
-        if (drawn.Prize.empty())
+    const std::vector<draw::TWinner>& winners = session.Winners();
+    if (winners.size() > winnersBefore) {
+        const draw::TWinner& winner = winners.back();
+        if (winner.Prize.empty())
             return QStringLiteral("次の当選者を抽選");
         return QStringLiteral("次の当選者を抽選：%1 %2")
-            .arg(QString::fromStdString(drawn.Prize), QString::fromStdString(drawn.Position));
+            .arg(QString::fromStdString(winner.Prize), QString::fromStdString(winner.Position));
     }
     if (!showed) {
         const auto given = static_cast<std::uint64_t>(
-            std::count_if(draws.begin(), draws.end(), [](const draw::TDrawn& drawn) { return !drawn.Voided; }));
+            std::count_if(winners.begin(), winners.end(), [](const draw::TWinner& winner) { return !winner.Voided; }));
         return prizes > 0 && given >= prizes ? QStringLiteral("賞品はすべて出ました") : QStringLiteral("抽選できる残りがありません");
     }
     const presentation::TWordAction& word = staged.Sequence().CurrentWord();
@@ -283,8 +278,8 @@ QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, st
     while (place < draw::ShownFields && presentation::LayoutField(place, staged.Stage().Height()).Top != word.Y)
         ++place;
     // In a prize draw the fourth place can only be the prize.
-    if (!draws.back().Prize.empty() && place == draw::ShownFields - 1) {
-        EXPECT_EQ(word.Text, draws.back().Prize);
+    if (!winners.back().Prize.empty() && place == draw::ShownFields - 1) {
+        EXPECT_EQ(word.Text, winners.back().Prize);
         return QStringLiteral("賞品を表示");
     }
     return QStringLiteral("%1 番目の項目を表示").arg(place + 1);
@@ -330,9 +325,9 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         const auto press = [&](int i) {
             SCOPED_TRACE("press " + std::to_string(i));
             const QString said = console::ReadContents(staged->Session(), false).Next;
-            const std::size_t drawsBefore = staged->Session().Draws().size();
+            const std::size_t winnersBefore = staged->Session().Winners().size();
             const bool showed = staged->Sequence().ShowNextField();
-            EXPECT_EQ(WhatThePressDid(*staged, showed, drawsBefore, prizes).toStdString(), said.toStdString());
+            EXPECT_EQ(WhatThePressDid(*staged, showed, winnersBefore, prizes).toStdString(), said.toStdString());
             return showed;
         };
         int presses = 0;
@@ -351,6 +346,6 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         while (press(++presses)) {
         }
         press(++presses);
-        EXPECT_TRUE(staged->Session().Draws().size() > 1);
+        EXPECT_TRUE(staged->Session().Winners().size() > 1);
     }
 }

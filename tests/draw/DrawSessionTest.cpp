@@ -27,15 +27,21 @@ class DrawSessionTest : public testing::Test {
 protected:
     DrawSessionTest()
     {
-        session.Record().Folder = dir.Path("records");
-        session.Record().Now = [] { return std::time_t{1797242733}; };
-        session.Record().Warn = [](const std::string& message) { FAIL() << message; };
         session.Seed(3);
         observation = session.Observe([this](TDrawEvent event) { heard.push_back(event); });
     }
 
+    // Recording into the test's folder on a fixed clock; fieldText as the session's.
+    draw::TSessionOptions Options(draw::TFieldText fieldText = {}) const
+    {
+        return {.Record = {.Folder = dir.Path("records"),
+                    .Warn = [](const std::string& message) { FAIL() << message; },
+                    .Now = [] { return std::time_t{1797242733}; }},
+            .FieldText = std::move(fieldText)};
+    }
+
     TempDir dir;
-    TDrawSession session;
+    TDrawSession session{Options()};
     std::vector<TDrawEvent> heard;
     draw::TObservation observation;
 };
@@ -57,12 +63,12 @@ TEST_F(DrawSessionTest, DrawsEveryEntryWithFieldsOnceAndRecordsIt)
     const std::string data = dir.Write("data.csv", "\n1,a,b,c,d,e\n\n2,f\n\n\n3\n\n");
     session.Load(data);
     EXPECT_EQ(heard, std::vector<TDrawEvent>{TDrawEvent::Loaded});
-    EXPECT_EQ(session.Drawn().Line, 0u);
+    EXPECT_EQ(session.LastEntry().Line, 0u);
 
     std::vector<std::uint64_t> lines;
     while (session.Draw()) {
-        EXPECT_GT(session.Drawn().Fields.Count(), 0);
-        lines.push_back(session.Drawn().Line);
+        EXPECT_GT(session.LastEntry().Fields.Count(), 0);
+        lines.push_back(session.LastEntry().Line);
         EXPECT_EQ(heard.back(), TDrawEvent::Drawn);
     }
     std::sort(lines.begin(), lines.end());
@@ -82,11 +88,11 @@ TEST_F(DrawSessionTest, DrawsEveryEntryWithFieldsOnceAndRecordsIt)
 // The record gets the fields as FieldText spells them, the rest as they are.
 TEST_F(DrawSessionTest, RecordsTheFieldsAsFieldTextSpellsThem)
 {
-    session.FieldText = [](std::string_view bytes, pool::TCodePage) { return "<" + std::string(bytes) + ">"; };
-    session.Load(dir.Write("data.csv", "x,y\n"));
-    ASSERT_TRUE(session.Draw());
-    EXPECT_EQ(FieldsOf(session.Drawn()), (std::vector<std::string>{"x", "y"}));
-    const record::TRecord written = record::ReadRecord(session.Record().Path());
+    TDrawSession spelled(Options([](std::string_view bytes, pool::TCodePage) { return "<" + std::string(bytes) + ">"; }));
+    spelled.Load(dir.Write("data.csv", "x,y\n"));
+    ASSERT_TRUE(spelled.Draw());
+    EXPECT_EQ(FieldsOf(spelled.LastEntry()), (std::vector<std::string>{"x", "y"}));
+    const record::TRecord written = record::ReadRecord(spelled.Record().Path());
     ASSERT_EQ(written.Rows.size(), 1u);
     EXPECT_EQ(written.Rows[0].Fields, (std::vector<std::string>{"<x>", "<y>"}));
 }
@@ -101,8 +107,8 @@ TEST_F(DrawSessionTest, OnlyBlankEntriesLeftDrawNothing)
     heard.clear();
     EXPECT_FALSE(session.Draw());
     EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(session.Drawn().Fields.Count(), 0);
-    EXPECT_NE(session.Drawn().Line, 0u);
+    EXPECT_EQ(session.LastEntry().Fields.Count(), 0);
+    EXPECT_NE(session.LastEntry().Line, 0u);
     EXPECT_EQ(record::ReadRecord(session.Record().Path()).Rows.size(), 1u);
 }
 
@@ -112,11 +118,11 @@ TEST_F(DrawSessionTest, FailedLoadKeepsTheEntryDrawnLast)
 {
     session.Load(dir.Write("data.csv", "a,b\nc,d\n"));
     ASSERT_TRUE(session.Draw());
-    const std::vector<std::string> shown = FieldsOf(session.Drawn());
+    const std::vector<std::string> shown = FieldsOf(session.LastEntry());
     heard.clear();
     EXPECT_THROW(session.Load(dir.Path("missing.csv")), pool::TFileOpenError);
     EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(FieldsOf(session.Drawn()), shown);
+    EXPECT_EQ(FieldsOf(session.LastEntry()), shown);
     EXPECT_EQ(session.Pool().Entries().Count(), 0);
     EXPECT_FALSE(session.Record().Writing());
 }
@@ -133,8 +139,7 @@ TEST_F(DrawSessionTest, ResumeGoesOnOrRefusesAChangedFile)
 
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed" : "same file");
-        TDrawSession resumed;
-        resumed.Record().Folder = dir.Path("records");
+        TDrawSession resumed(Options());
         std::vector<TDrawEvent> events;
         const draw::TObservation seen = resumed.Observe([&](TDrawEvent event) { events.push_back(event); });
         if (changed) {
@@ -158,8 +163,7 @@ TEST(DrawSessionObservers, EachHearsUntilLetGo)
 {
     TempDir dir;
     const std::string data = dir.Write("data.csv", "a\nb\nc\n");
-    auto session = std::make_unique<TDrawSession>();
-    session->Record().Enabled = false;
+    auto session = std::make_unique<TDrawSession>(draw::TSessionOptions{.Record = {.Enabled = false}});
     std::vector<std::string> heard;
     draw::TObservation first = session->Observe([&](TDrawEvent) { heard.push_back("first"); });
     auto second = std::make_unique<draw::TObservation>(session->Observe([&](TDrawEvent) { heard.push_back("second"); }));
@@ -240,12 +244,12 @@ TEST_F(DrawSessionTest, ALoadLeavesNothingOfTheDrawBefore)
         EXPECT_EQ(session.Shown(), 0);
         EXPECT_EQ(session.Standing(), nullptr);
         EXPECT_FALSE(session.CanVoid());
-        EXPECT_TRUE(session.Draws().empty());
+        EXPECT_TRUE(session.Winners().empty());
         EXPECT_EQ(session.NextPress().Kind, draw::TPressKind::Draw);
 
         ASSERT_TRUE(session.Draw());
         EXPECT_TRUE(session.OnStage());
-        EXPECT_EQ(session.Places().Count, static_cast<int>(session.Drawn().Fields.Count()));
+        EXPECT_EQ(session.Places().Count, static_cast<int>(session.LastEntry().Fields.Count()));
         EXPECT_EQ(session.Shown(), 0);
         ASSERT_NE(session.Standing(), nullptr);
         EXPECT_EQ(session.NextPress().Kind, draw::TPressKind::ShowField);

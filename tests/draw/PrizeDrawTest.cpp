@@ -45,14 +45,13 @@ protected:
     {
         data = dir.Write("data.csv", People());
         prizes = dir.Write("prizes.csv", Prizes);
-        Prepare(session, 7);
+        session.Seed(7);
     }
 
-    void Prepare(TDrawSession& s, std::uint32_t seed)
+    // Recording into the test's folder; a record that cannot be written fails the test.
+    draw::TSessionOptions Options() const
     {
-        s.Record().Folder = dir.Path("records");
-        s.Record().Warn = [](const std::string& message) { ADD_FAILURE() << message; };
-        s.Seed(seed);
+        return {.Record = {.Folder = dir.Path("records"), .Warn = [](const std::string& message) { ADD_FAILURE() << message; }}};
     }
 
     // What the stage shows at a place for the entry drawn last; "-" for nothing.
@@ -68,16 +67,16 @@ protected:
     static std::vector<std::string> Given(const TDrawSession& s)
     {
         std::vector<std::string> given;
-        for (const draw::TDrawn& drawn : s.Draws())
-            if (!drawn.Voided)
-                given.push_back(drawn.Prize + " " + drawn.Position);
+        for (const draw::TWinner& winner : s.Winners())
+            if (!winner.Voided)
+                given.push_back(winner.Prize + " " + winner.Position);
         return given;
     }
 
     TempDir dir;
     std::string data;
     std::string prizes;
-    TDrawSession session;
+    TDrawSession session{Options()};
 };
 
 std::string ReadFile(const std::string& path)
@@ -121,15 +120,15 @@ TEST_F(PrizeDrawTest, VoidsGiveThePrizeToTheNextDraw)
             ASSERT_EQ(session.Draw(), more);
             if (!more)
                 continue;
-            EXPECT_TRUE(lines.insert(session.Draws().back().Line).second) << "an entry drawn twice";
-            EXPECT_EQ(Stage(3), session.Draws().back().Prize) << "the prize is the fourth field";
+            EXPECT_TRUE(lines.insert(session.Winners().back().Line).second) << "an entry drawn twice";
+            EXPECT_EQ(Stage(3), session.Winners().back().Prize) << "the prize is the fourth field";
         }
         EXPECT_EQ(Given(session), c.given);
         const record::TRecord written = record::ReadRecord(session.Record().Path());
         EXPECT_EQ(written.Voids.size(), c.voids);
-        EXPECT_EQ(written.Rows.size(), session.Draws().size());
+        EXPECT_EQ(written.Rows.size(), session.Winners().size());
         for (std::size_t i = 0; i < written.Rows.size(); ++i)
-            EXPECT_EQ(written.Rows[i].Prize, session.Draws()[i].Prize);
+            EXPECT_EQ(written.Rows[i].Prize, session.Winners()[i].Prize);
     }
     EXPECT_FALSE(session.CanDraw()) << "every prize given";
     EXPECT_FALSE(session.Draw());
@@ -150,15 +149,15 @@ TEST_F(PrizeDrawTest, TheStageShowsThePrizeAsTheFourthField)
     session.Load(dir.Write("plain/data.csv", "No.5,dept,name5,own-prize\nNo.6\n"));
     while (session.Draw()) {
         const std::vector<std::string> own = {"0:No.5", "1:dept", "2:name5", "3:own-prize"};
-        EXPECT_EQ(shownOnStage(), session.Draws().back().Line == 1 ? own : std::vector<std::string>{"0:No.6"});
+        EXPECT_EQ(shownOnStage(), session.Winners().back().Line == 1 ? own : std::vector<std::string>{"0:No.6"});
     }
 
     session.Load(data);
     while (session.Draw()) {
-        const draw::TDrawn& drawn = session.Draws().back();
-        EXPECT_EQ(shownOnStage(), (std::vector<std::string>{"0:" + drawn.Shown[0], "1:dept", "2:" + drawn.Shown[2], "3:" + drawn.Prize}))
-            << "line " << drawn.Line;
-        EXPECT_EQ(drawn.Shown.size(), 3u) << "the entry's own fourth field is not shown";
+        const draw::TWinner& winner = session.Winners().back();
+        EXPECT_EQ(shownOnStage(), (std::vector<std::string>{"0:" + winner.Shown[0], "1:dept", "2:" + winner.Shown[2], "3:" + winner.Prize}))
+            << "line " << winner.Line;
+        EXPECT_EQ(winner.Shown.size(), 3u) << "the entry's own fourth field is not shown";
     }
 }
 
@@ -181,7 +180,7 @@ TEST_F(PrizeDrawTest, ABrokenPrizeListLeavesNothingToDraw)
     dir.Write("prizes.csv", Prizes);
     session.Load(data);
     EXPECT_TRUE(session.Draw());
-    EXPECT_EQ(session.Draws().back().Prize, "C");
+    EXPECT_EQ(session.Winners().back().Prize, "C");
 }
 
 // A draw killed at several points and resumed in a new session: every prize
@@ -193,19 +192,19 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         SCOPED_TRACE(before);
         std::filesystem::remove_all(dir.Path("records"));
         ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
-            TDrawSession child;
-            Prepare(child, 11);
+            TDrawSession child(Options());
+            child.Seed(11);
             child.Load(data);
             for (const char* press = before; *press != '\0'; ++press)
                 *press == 'd' ? void(child.Draw()) : child.Void();
         }));
 
-        TDrawSession resumed;
-        Prepare(resumed, 5);
+        TDrawSession resumed(Options());
+        resumed.Seed(5);
         resumed.Resume("");
         EXPECT_FALSE(resumed.CanVoid()) << "the draw before a resume is not on the stage";
         const std::string presses = before;
-        EXPECT_EQ(resumed.Draws().size(), static_cast<std::size_t>(std::count(presses.begin(), presses.end(), 'd')))
+        EXPECT_EQ(resumed.Winners().size(), static_cast<std::size_t>(std::count(presses.begin(), presses.end(), 'd')))
             << "read back, voided ones too";
         // A winner voided after the resume as well, then the rest drawn.
         if (resumed.Draw())
@@ -213,8 +212,8 @@ TEST_F(PrizeDrawTest, AKilledPrizeDrawResumesAtTheNextPrize)
         while (resumed.Draw()) {
         }
         std::set<long long> lines;
-        for (const draw::TDrawn& drawn : resumed.Draws())
-            EXPECT_TRUE(lines.insert(drawn.Line).second) << "line " << drawn.Line << " drawn twice";
+        for (const draw::TWinner& winner : resumed.Winners())
+            EXPECT_TRUE(lines.insert(winner.Line).second) << "line " << winner.Line << " drawn twice";
         EXPECT_EQ(Given(resumed), (std::vector<std::string>{"C 1/3", "C 2/3", "C 3/3", "B 1/2", "B 2/2", "A 1/1"}));
 
         const draw::TVerdict verdict = draw::VerifyRecordFile(resumed.Record().Path());
@@ -238,9 +237,9 @@ TEST_F(PrizeDrawTest, AVersionOneRecordStillResumes)
     EXPECT_EQ(session.PrizeList(), nullptr);
     std::set<long long> lines;
     while (session.Draw())
-        lines.insert(session.Draws().back().Line);
+        lines.insert(session.Winners().back().Line);
     EXPECT_EQ(lines, (std::set<long long>{1, 3}));
-    EXPECT_EQ(session.Draws().front().Line, 2) << "read back";
+    EXPECT_EQ(session.Winners().front().Line, 2) << "read back";
     const record::TRecord done = record::ReadRecord(path);
     EXPECT_EQ(done.Version, 1);
     EXPECT_EQ(done.Rows.size(), 3u);

@@ -49,6 +49,6 @@ TEST(TCodePage, Utf8ForTheRecordIsWhatDecodingGives)
         cases.push_back({"long Shift-JIS", randomText(100000 + random() % 300000, cp932), pool::TCodePage::Cp932});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(platform::ToUtf8(c.bytes, c.codePage), platform::DecodeBytes(c.bytes, c.codePage).toStdString());
+        EXPECT_EQ(platform::DecodeToUtf8(c.bytes, c.codePage), platform::DecodeBytes(c.bytes, c.codePage).toStdString());
     }
 }

@@ -211,19 +211,19 @@ TEST(ScreenSaverInhibitor, FollowsFullScreenAndIsGivenBackOnQuitting)
     form->show();
 
     QStringList on[2];
-    form->mnFullScreenClick();
+    form->Dispatch().Run(TCommand::FullScreen);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(Services()[i].name);
         on[i] = standIns[i]->Wait(1);
         ASSERT_EQ(on[i].size(), 1);
     }
-    form->mnFullScreenClick();
+    form->Dispatch().Run(TCommand::FullScreen);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(Services()[i].name);
         EXPECT_EQ(standIns[i]->Wait(1), GivenBack(Services()[i], on[i][0]));
     }
 
-    form->mnFullScreenClick();
+    form->Dispatch().Run(TCommand::FullScreen);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(Services()[i].name);
         on[i] = standIns[i]->Wait(1);

@@ -85,7 +85,7 @@ TEST_F(SequenceTest, FieldsLaidOutOnThe400PixelStage)
 
 TEST_F(SequenceTest, ShortStageDrawsAtTheTop)
 {
-    client = QSize(300, 19);
+    sequence.Resize(QSize(300, 19));
     SetEntries("a,b\n");
     ASSERT_TRUE(sequence.ShowNextField());
     EXPECT_EQ(sequence.CurrentWord().Size, 0);
@@ -245,9 +245,9 @@ TEST_F(SequenceTest, AVoidClearsTheStageAndTheSamePrizeIsDrawnAgain)
         ASSERT_TRUE(sequence.ShowNextField());
         words = {sequence.CurrentWord().Text};
         FinishFade();
-        const draw::TDrawn drawn = session.Draws().back();
-        const std::vector<std::string> shown = drawn.Line == 2 ? std::vector<std::string>{"1", "2", "3", "Prize"}
-                                                               : std::vector<std::string>{drawn.Shown[0], "Prize"};
+        const draw::TWinner winner = session.Winners().back();
+        const std::vector<std::string> shown = winner.Line == 2 ? std::vector<std::string>{"1", "2", "3", "Prize"}
+                                                                : std::vector<std::string>{winner.Shown[0], "Prize"};
         // Up to the last field: the press after it would draw the next entry.
         while (words.size() < std::min<std::size_t>(voidAfter, shown.size())) {
             ASSERT_TRUE(sequence.ShowNextField());
@@ -266,5 +266,5 @@ TEST_F(SequenceTest, AVoidClearsTheStageAndTheSamePrizeIsDrawnAgain)
         EXPECT_EQ(presented.back(), stage.Image().rect());
         EXPECT_EQ(session.Prizes()->Given(), 0u);
     }
-    EXPECT_EQ(session.Draws().size(), 4u);
+    EXPECT_EQ(session.Winners().size(), 4u);
 }

@@ -17,16 +17,15 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// A reveal sequence on a stage of a given client size, with entries given
-// inline and every copy to the window recorded.
+// A reveal sequence on a stage of 600 × 400 pixels, with entries given
+// inline and every copy to the window recorded from then on.
 class SequenceTest : public testing::Test {
 protected:
     SequenceTest()
     {
-        sequence.ClientSize = [this] { return client; };
+        sequence.Resize(QSize(600, 400));
         QObject::connect(&sequence, &presentation::TRevealSequence::Presented,
             [this](const QImage&, const QRect& rect) { presented.push_back(rect); });
-        session.Record().Enabled = false;
         pool.Seed(0);
     }
 
@@ -61,8 +60,7 @@ protected:
         return QRect(word.X, word.Y, stage.TextWidth(word.Shown), QFontMetrics(stage.Font()).height());
     }
 
-    QSize client{600, 400};
-    presentation::TStagedDraw draw{96.0};
+    presentation::TStagedDraw draw{96.0, {.Enabled = false}};
     draw::TDrawSession& session = draw.Session();
     pool::TEntryPool& pool = draw::TDrawSessionTestHook::Pool(session);
     platform::TBitmap& stage = draw.Stage();

@@ -69,8 +69,7 @@ TEST_F(StageTest, ResizeKeepsRevealedFieldsUntilTheFourthAndWipesAfter)
     const QRect fieldCell = presented.back();
     ASSERT_EQ(Darkest(fieldCell), qRgb(0, 0, 0));
 
-    client = QSize(800, 500); // grows: white added, fields stay where they were
-    sequence.FormResize();
+    sequence.Resize(QSize(800, 500)); // grows: white added, fields stay where they were
     EXPECT_EQ(stage.Image().size(), QSize(800, 500));
     EXPECT_EQ(Darkest(fieldCell), qRgb(0, 0, 0));
     EXPECT_EQ(Darkest(QRect(600, 0, 200, 500)), White);
@@ -79,7 +78,7 @@ TEST_F(StageTest, ResizeKeepsRevealedFieldsUntilTheFourthAndWipesAfter)
     sequence.ShowNextField(); // field 3 fading: Step 4
     ASSERT_EQ(sequence.Step(), 4);
     sequence.TimerTimer();
-    sequence.FormResize();
+    sequence.Resize(QSize(800, 500));
     EXPECT_FALSE(sequence.CurrentWord().Active);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(Darkest(fieldCell), White); // the backdrop again
@@ -90,10 +89,8 @@ TEST_F(StageTest, ResizeToNothingAndBackLeavesPlainWhite)
     SetEntries("one,two\n");
     sequence.ShowNextField();
     FinishFade();
-    client = QSize(0, 400);
-    sequence.FormResize();
+    sequence.Resize(QSize(0, 400));
     EXPECT_TRUE(stage.Image().isNull());
-    client = QSize(600, 400);
-    sequence.FormResize();
+    sequence.Resize(QSize(600, 400));
     EXPECT_EQ(Darkest(stage.Image().rect()), White);
 }

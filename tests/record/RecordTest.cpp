@@ -81,14 +81,15 @@ record::TRecordSource SourceOf(const pool::TEntryPool& pool, const std::string& 
 
 // A writer into a private folder whose warnings are collected, on a fixed clock.
 struct TestWriter {
-    explicit TestWriter(const std::string& folder)
+    explicit TestWriter(const std::string& folder, bool enabled = true)
+        : writer({.Enabled = enabled,
+            .Folder = folder,
+            .Warn = [this](const std::string& message) { warnings.push_back(message); },
+            .Now = [] { return std::time_t{1797242733}; }})
     {
-        writer.Folder = folder;
-        writer.Warn = [this](const std::string& message) { warnings.push_back(message); };
-        writer.Now = [] { return std::time_t{1797242733}; };
     }
-    record::TRecordWriter writer;
     std::vector<std::string> warnings;
+    record::TRecordWriter writer;
 };
 
 } // namespace
@@ -444,8 +445,7 @@ TEST_F(RecordTest, AFolderThatCannotBeWrittenWarnsOncePerLoadAndDrawsGoOn)
         }
         EXPECT_NE(test.warnings.at(0).find("抽選の記録を書き込めません"), std::string::npos) << test.warnings[0];
     }
-    TestWriter off(Folder());
-    off.writer.Enabled = false;
+    TestWriter off(Folder(), false);
     pool::TEntryPool pool;
     Load(pool, off.writer, data);
     DrawAll(pool, &off.writer);

@@ -4,10 +4,16 @@
 #include "MainForm.h"
 
 #include "ErrorBoxes.h"
+#include "FormHook.h"
 #include "TempDir.h"
 #include "platform/ErrorHandler.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -29,11 +35,10 @@ protected:
     std::string Folder() const { return dir.Path("records"); }
 
     // A window recording into this test's folder.
-    std::unique_ptr<TForm1> Window() const
+    std::unique_ptr<TForm1> Window(TFormOptions options = {}) const
     {
-        auto form = std::make_unique<TForm1>();
-        form->Session().Record().Folder = Folder();
-        return form;
+        options.Record.Folder = Folder();
+        return std::make_unique<TForm1>(std::move(options));
     }
 
     TempDir dir;
@@ -47,11 +52,11 @@ int DrawAll(TForm1& form)
 {
     int shown = 0;
     for (;;) {
-        if (!form.ShowNextField())
+        if (!support::ShowNextField(form))
             return shown;
         ++shown;
         while (form.Step() < form.Pool().Fields().Count() && form.Step() < 4)
-            form.ShowNextField();
+            support::ShowNextField(form);
     }
 }
 
@@ -64,9 +69,9 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
 {
     const std::string data = dir.Write("data.csv", std::string("a,b,c,d,e\r\n\r\n   \r\n") + ShiftJisEntry + "\r\nz\r\n");
     auto form = Window();
-    form->LoadEntries("data.csv");
+    form->Session().Load("data.csv");
     std::set<std::uint64_t> lines;
-    for (std::size_t drawn = 1; form->ShowNextField(); ++drawn) {
+    for (std::size_t drawn = 1; support::ShowNextField(*form); ++drawn) {
         // The field fades in at the first timer step; the row is there already.
         ASSERT_EQ(form->Step(), 1);
         ASSERT_EQ(form->Sequence().CurrentWord().Fade, 0);
@@ -81,7 +86,7 @@ TEST_F(RecordWindowTest, EachEntryShownIsOnDiskBeforeItsFirstFieldAppears)
         else
             EXPECT_EQ(row.Fields, std::vector<std::string>{"z"});
         while (form->Step() < form->Pool().Fields().Count() && form->Step() < 4)
-            form->ShowNextField();
+            support::ShowNextField(*form);
     }
     EXPECT_EQ(lines, (std::set<std::uint64_t>{1, 4, 5})) << "blank lines are used up unrecorded";
     const record::TRecord done = record::ReadRecord(form->Session().Record().Path());
@@ -95,25 +100,42 @@ TEST_F(RecordWindowTest, EveryWayOfLoadingStartsANewRecord)
 {
     dir.Write("data.csv", "a\nb\n");
     const std::string other = dir.Write("other.csv", "x\ny\n");
+    // A file dropped on the window loads once the drop is over.
+    const auto drop = [&](TForm1& form) {
+        form.show();
+        bool loaded = false;
+        const draw::TObservation seen = form.Session().Observe([&](draw::TDrawEvent event) {
+            loaded = loaded || event == draw::TDrawEvent::Loaded;
+        });
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+        // The drop goes where the drag entered.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &dropped);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }));
+    };
     struct Case {
         const char* what;
+        TFormOptions options;
         std::function<void(TForm1&)> load;
         std::string dataFile;
     };
     const std::vector<Case> cases = {
-        {"data.csv at start", [](TForm1& form) { form.FormShow(); }, dir.Path("data.csv")},
-        {"a file named at start", [&](TForm1& form) { form.SetStartFile(QString::fromStdString(other)); form.FormShow(); }, other},
-        {"Open or a drop", [&](TForm1& form) { form.OpenFile(QString::fromStdString(other)); }, other},
+        {"data.csv at start", {}, [](TForm1& form) { form.show(); }, dir.Path("data.csv")},
+        {"a file named at start", {.StartFile = QString::fromStdString(other)}, [](TForm1& form) { form.show(); }, other},
+        {"Open or a drop", {}, drop, other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(Folder());
-        auto form = Window();
-        form->LoadEntries("data.csv");
-        ASSERT_TRUE(form->ShowNextField());
+        auto form = Window(c.options);
+        form->Session().Load("data.csv");
+        ASSERT_TRUE(support::ShowNextField(*form));
         const std::string first = form->Session().Record().Path();
         c.load(*form);
-        ASSERT_TRUE(form->ShowNextField());
+        ASSERT_TRUE(support::ShowNextField(*form));
         EXPECT_NE(form->Session().Record().Path(), first);
         const record::TRecord second = record::ReadRecord(form->Session().Record().Path());
         EXPECT_EQ(second.Source.DataFile, c.dataFile);
@@ -134,7 +156,7 @@ TEST_F(RecordWindowTest, AnUnwritableFolderIsSaidOnceOnStandardErrorPerLoad)
     {
         auto form = Window();
         for (int load = 0; load < 2; ++load) {
-            form->LoadEntries("data.csv");
+            form->Session().Load("data.csv");
             shown += DrawAll(*form);
         }
     }
@@ -160,17 +182,16 @@ TEST_F(RecordWindowTest, ResumeLeavesOutTheEntriesRecordedAndGoesOnInTheSameReco
     std::string path;
     {
         auto form = Window();
-        form->LoadEntries("data.csv");
+        form->Session().Load("data.csv");
         for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(form->ShowNextField());
+            ASSERT_TRUE(support::ShowNextField(*form));
         path = form->Session().Record().Path();
     }
     std::filesystem::create_directory(dir.Path("elsewhere"));
     QDir::setCurrent(QString::fromStdString(dir.Path("elsewhere"))); // the record's path is absolute
 
-    auto form = Window();
-    form->ResumeAtShow = path;
-    form->FormShow();
+    auto form = Window({.ResumeRecord = path});
+    form->show();
     EXPECT_EQ(boxes.Texts(), QStringList());
     EXPECT_EQ(form->Pool().Entries().Count(), 7);
     EXPECT_EQ(DrawAll(*form), 7);
@@ -187,8 +208,8 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
     std::string path;
     {
         auto form = Window();
-        form->LoadEntries("data.csv");
-        ASSERT_TRUE(form->ShowNextField());
+        form->Session().Load("data.csv");
+        ASSERT_TRUE(support::ShowNextField(*form));
         path = form->Session().Record().Path();
     }
     const std::string data = dir.Path("data.csv");
@@ -213,14 +234,13 @@ TEST_F(RecordWindowTest, AResumeThatFailsIsReportedAndTheProgramStartsAsUsual)
         c.prepare();
         const bool hasData = std::filesystem::exists(data);
         boxes.Clear();
-        auto form = Window();
-        form->ResumeAtShow = c.record;
-        form->FormShow();
+        auto form = Window({.ResumeRecord = c.record});
+        form->show();
         EXPECT_EQ(boxes.Texts(), QStringList{QString::fromStdString(c.message)});
         // Then "data.csv" as without a resume, all of it, in a new record.
         EXPECT_EQ(form->Pool().Entries().Count(), hasData ? 3 + (std::string(c.what) == "changed data file") : 0);
         if (hasData) {
-            ASSERT_TRUE(form->ShowNextField());
+            ASSERT_TRUE(support::ShowNextField(*form));
             EXPECT_EQ(record::ReadRecord(form->Session().Record().Path()).Rows.size(), 1u) << "a new record";
         }
     }

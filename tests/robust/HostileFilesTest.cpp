@@ -42,16 +42,12 @@ using support::LockHolder;
 
 class HostileFileTest : public testing::Test {
 protected:
-    HostileFileTest()
-    {
-        form.show();
-        support::Settle();
-    }
+    HostileFileTest() { form.show(); }
 
     // As the Open command loads: an error becomes a box and the program goes on.
-    bool Load(const std::string& path) { return platform::RunHandler([&] { form.LoadEntries(path); }); }
+    bool Load(const std::string& path) { return platform::RunHandler([&] { form.Session().Load(path); }); }
 
-    void Press() { EXPECT_TRUE(form.FormKeyDown(Qt::Key_Return, Qt::NoModifier)); }
+    void Press() { EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier)); }
 
     // Runs the current field's fade steps by hand.
     void FadeOut()
@@ -113,7 +109,7 @@ TEST_F(HostileFileTest, SparseGigabyteOfZeroBytesLoadsAsNoEntries)
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
     // The bytes after the first 0x00 are neither kept nor paged in.
     EXPECT_LT(form.Pool().Entries().MemoryBytes(), 64u << 20);
-    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_FALSE(support::ShowNextField(form));
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -170,7 +166,7 @@ TEST_F(HostileFileTest, ExecutableFileLoadsUpToItsFirstZeroByte)
     ASSERT_TRUE(Load(path));
     EXPECT_EQ(form.Pool().Entries().Count(), support::CountLines(bytes));
     EXPECT_EQ(form.Pool().Entries().Count(), 1); // "\x7F" "ELF" and three control bytes
-    ASSERT_TRUE(form.ShowNextField());
+    ASSERT_TRUE(support::ShowNextField(form));
     EXPECT_EQ(form.Pool().Fields().At(0), "\x7F" "ELF");
     PressAndAccount(10);
 }
@@ -186,10 +182,10 @@ TEST_F(HostileFileTest, TenMillionCarriageReturnsAreUsedUpByOnePress)
     std::filesystem::remove(path);
     ASSERT_EQ(form.Pool().Entries().Count(), lines);
 
-    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_FALSE(support::ShowNextField(form));
     EXPECT_EQ(form.Pool().Entries().Count(), 0);
     EXPECT_EQ(form.Step(), 0);
-    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_FALSE(support::ShowNextField(form));
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -296,7 +292,7 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
     };
 
     ASSERT_TRUE(Load(dir.Write("valid.csv", "one,two,three\n")));
-    ASSERT_TRUE(form.ShowNextField());
+    ASSERT_TRUE(support::ShowNextField(form));
     const std::vector<std::string> kept{"one", "two", "three"};
 
     for (const Case& c : cases) {
@@ -314,10 +310,10 @@ TEST_F(HostileFileTest, FilesThatCannotBeReadGiveTheBoxAndAnEmptyPool)
     for (const int fd : writers)
         ::close(fd);
     boxes.Clear();
-    EXPECT_TRUE(form.ShowNextField());
-    EXPECT_TRUE(form.ShowNextField());
+    EXPECT_TRUE(support::ShowNextField(form));
+    EXPECT_TRUE(support::ShowNextField(form));
     EXPECT_EQ(form.Step(), 3);
-    EXPECT_FALSE(form.ShowNextField());
+    EXPECT_FALSE(support::ShowNextField(form));
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
@@ -333,7 +329,7 @@ TEST_F(HostileFileTest, FileWriteLockedByAnotherProcessGivesTheBox)
             EXPECT_FALSE(Load(path));
             EXPECT_EQ(boxes.Texts(), QStringList{support::CannotOpen(path)});
             EXPECT_EQ(form.Pool().Entries().Count(), 0);
-            EXPECT_FALSE(form.ShowNextField());
+            EXPECT_FALSE(support::ShowNextField(form));
         }
         // Once the writer is gone the same file loads.
         boxes.Clear();

@@ -19,7 +19,9 @@
 #include "platform/Timer.h"
 #include "presentation/AudienceView.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QResizeEvent>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -136,7 +138,7 @@ enum class Command {
     TimerStep,
     ResizeWindow,
     ResizeClient,
-    CallFormResize,
+    ResizeToTheSameSize,
     ProcessEvents,
     Load,
     ToggleMenuBar,
@@ -147,7 +149,7 @@ enum class Command {
 const std::pair<Command, int> Mix[] = {
     {Command::CallShowNextField, 140}, {Command::KeyReturn, 80}, {Command::KeyEnter, 40},  {Command::KeySpace, 80},
     {Command::HeldKey, 20},            {Command::MenuSelect, 20}, {Command::TimerStep, 320}, {Command::ResizeWindow, 40},
-    {Command::ResizeClient, 30},       {Command::CallFormResize, 20}, {Command::ProcessEvents, 30}, {Command::Load, 12},
+    {Command::ResizeClient, 30},       {Command::ResizeToTheSameSize, 20}, {Command::ProcessEvents, 30}, {Command::Load, 12},
     {Command::ToggleMenuBar, 2},       {Command::ToggleFullScreen, 2},
 };
 
@@ -219,53 +221,55 @@ private:
     {
         switch (command) {
         case Command::CallShowNextField:
-            Press([this] { platform::RunHandler([this] { form_.ShowNextField(); }); });
+            Press([this] { platform::RunHandler([this] { support::ShowNextField(form_); }); });
             break;
         case Command::KeyReturn:
-            Press([this] { EXPECT_TRUE(form_.FormKeyDown(Qt::Key_Return, Qt::NoModifier)); });
+            Press([this] { EXPECT_TRUE(form_.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier)); });
             break;
         case Command::KeyEnter:
-            Press([this] { EXPECT_TRUE(form_.FormKeyDown(Qt::Key_Enter, Qt::KeypadModifier)); });
+            Press([this] { EXPECT_TRUE(form_.Dispatch().KeyDown(Qt::Key_Enter, Qt::KeypadModifier)); });
             break;
         case Command::KeySpace:
-            Press([this] { EXPECT_TRUE(form_.FormKeyDown(Qt::Key_Space, Qt::NoModifier)); });
+            Press([this] { EXPECT_TRUE(form_.Dispatch().KeyDown(Qt::Key_Space, Qt::NoModifier)); });
             break;
         case Command::HeldKey: {
             const auto before = Snapshot();
-            EXPECT_TRUE(form_.FormKeyDown(Below(2) ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, true));
+            EXPECT_TRUE(form_.Dispatch().KeyDown(Below(2) ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, true));
             EXPECT_EQ(form_.Pool().Entries().Count(), before.Count);
             EXPECT_EQ(form_.Step(), before.Step);
             break;
         }
         case Command::MenuSelect:
-            Press([this] { platform::RunHandler([this] { form_.mnSelectClick(); }); });
+            Press([this] { form_.Dispatch().Run(TCommand::Select); });
             break;
         case Command::TimerStep:
             platform::RunHandler([this] { TForm1TestHook::Sequence(form_).TimerTimer(); });
             break;
         case Command::ResizeWindow:
             form_.resize(RandomSize());
-            support::Settle();
             break;
         case Command::ResizeClient:
             form_.View()->resize(RandomSize());
             break;
-        case Command::CallFormResize:
-            platform::RunHandler([this] { form_.FormResize(); });
+        case Command::ResizeToTheSameSize: {
+            // A window system may send a resize that changes nothing.
+            QResizeEvent event(form_.View()->size(), form_.View()->size());
+            QCoreApplication::sendEvent(form_.View(), &event);
             break;
+        }
         case Command::ProcessEvents:
-            support::Settle();
+            // Whatever the window system and the timers have sent comes in
+            // here, between two commands, as it does between two presses.
+            QCoreApplication::processEvents();
             break;
         case Command::Load:
             Load(files_[static_cast<std::size_t>(Below(static_cast<int>(files_.size())))]);
             break;
         case Command::ToggleMenuBar:
-            platform::RunHandler([this] { form_.mnShowMenuClick(); });
-            support::Settle();
+            form_.Dispatch().Run(TCommand::ShowMenu);
             break;
         case Command::ToggleFullScreen:
-            platform::RunHandler([this] { form_.mnFullScreenClick(); });
-            support::Settle();
+            form_.Dispatch().Run(TCommand::FullScreen);
             break;
         }
     }
@@ -275,7 +279,7 @@ private:
         ++loads_;
         const auto before = Snapshot();
         boxes_.Clear();
-        const bool loaded = platform::RunHandler([&] { form_.LoadEntries(file.Path); });
+        const bool loaded = platform::RunHandler([&] { form_.Session().Load(file.Path); });
         EXPECT_EQ(loaded, file.Readable) << file.Path;
         if (!loaded) {
             ++failedLoads_;
@@ -369,7 +373,6 @@ TEST(Soak, RandomCommandsKeepThePoolsBooks)
         support::ErrorBoxes boxes;
         TForm1 form;
         form.show();
-        support::Settle();
 
         Soak soak(form, files, boxes, seed);
         const auto start = std::chrono::steady_clock::now();

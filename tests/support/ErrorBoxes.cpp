@@ -28,10 +28,4 @@ QString CannotOpen(const std::string& path)
     return QStringLiteral("ファイル ") + QString::fromStdString(path) + QStringLiteral(" は開けません.");
 }
 
-void Settle(int rounds)
-{
-    for (int i = 0; i < rounds; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace support

@@ -38,7 +38,8 @@ private:
 // The box a file that cannot be read gives.
 QString CannotOpen(const std::string& path);
 
-// Lets queued events (resizes, paints, deferred deletes) run.
-void Settle(int rounds = 3);
+// How long a test waits with QTest::qWaitFor for what the event loop is to
+// bring about, in milliseconds: a fault runs it out, a busy machine never does.
+constexpr int WaitLimit = 60'000;
 
 } // namespace support

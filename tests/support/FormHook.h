@@ -10,3 +10,14 @@
 struct TForm1TestHook {
     static presentation::TRevealSequence& Sequence(TForm1& form) { return form.draw_.Sequence(); }
 };
+
+namespace support {
+
+// A press of the draw key as the staged draw takes it, past the window's
+// rule for a black stage: true when it showed a field.
+inline bool ShowNextField(TForm1& form)
+{
+    return TForm1TestHook::Sequence(form).ShowNextField();
+}
+
+} // namespace support
