@@ -24,6 +24,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -63,16 +64,19 @@ std::string ReadFile(const std::string& path)
 
 // A session as the window has it, recording into the fuzzer's folder at a
 // fixed time; a record that cannot be written would be a broken check.
-void SetUp(draw::TDrawSession& session, std::uint32_t seed)
+std::unique_ptr<draw::TDrawSession> NewSession(std::uint32_t seed)
 {
-    session.FieldText = FieldText;
-    session.Record().Folder = Folder + "/records";
-    session.Record().Now = [] { return std::time_t{1'800'000'000}; };
-    session.Record().Warn = [](const std::string& message) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        FUZZ_CHECK(false);
-    };
-    session.Seed(seed);
+    auto session = std::make_unique<draw::TDrawSession>(draw::TSessionOptions{
+        .Record = {.Folder = Folder + "/records",
+            .Warn =
+                [](const std::string& message) {
+                    std::fprintf(stderr, "%s\n", message.c_str());
+                    FUZZ_CHECK(false);
+                },
+            .Now = [] { return std::time_t{1'800'000'000}; }},
+        .FieldText = FieldText});
+    session->Seed(seed);
+    return session;
 }
 
 bool Follows(const record::TRecord& record)
@@ -113,8 +117,7 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
     std::filesystem::remove_all(Folder + "/records");
 
     const auto seed = static_cast<std::uint32_t>(dataFile.size() * 2654435761u + steps.size());
-    auto session = std::make_unique<draw::TDrawSession>();
-    SetUp(*session, seed);
+    auto session = NewSession(seed);
     try {
         session->Load(data);
     } catch (const pool::TPrizeListError&) {
@@ -135,8 +138,7 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
             // Closed and started again with --resume, on another seed.
             if (!session->Record().Path().empty()) {
                 const std::string path = session->Record().Path();
-                session = std::make_unique<draw::TDrawSession>();
-                SetUp(*session, seed ^ static_cast<std::uint32_t>(draws * 40503u));
+                session = NewSession(seed ^ static_cast<std::uint32_t>(draws * 40503u));
                 session->Resume(path);
             }
             break;

@@ -91,6 +91,7 @@ void TDrawSession::Announce(TDrawEvent event)
 void TDrawSession::Forget()
 {
     load_ = TLoadState();
+    ++loadCount_;
 }
 
 void TDrawSession::LoadPrizesBeside(const std::string& dataFile)
