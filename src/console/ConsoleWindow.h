@@ -90,6 +90,7 @@ public:
     const TConsoleContents& Contents() const { return contents_; }
     QString ClockText() const;
     const TStagePreview* Preview() const { return preview_; }
+    const QListWidget* WinnerList() const { return winners_; }
     QPushButton* NextButton() const { return next_; }
     QPushButton* VoidButton() const { return void_; }
     QPushButton* BlankButton() const { return blank_; }
