@@ -165,6 +165,10 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     left_ = MakeLabel(this);
     entry_ = MakeLabel(this);
     fields_ = MakeList(this);
+    more_ = MakeLabel(this);
+    QPalette more = more_->palette();
+    more.setColor(QPalette::WindowText, NeverColor);
+    more_->setPalette(more);
     tiers_ = MakeList(this);
     winners_ = new TWinnerList(this);
     SetUpList(*winners_);
@@ -181,6 +185,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     auto* entry = new QVBoxLayout;
     entry->addWidget(entry_);
     entry->addWidget(fields_, 1);
+    entry->addWidget(more_);
     auto* results = new QVBoxLayout;
     tiersTitle_ = new QLabel(QStringLiteral("賞品の残り"), this);
     results->addWidget(tiersTitle_);
@@ -232,6 +237,7 @@ void TConsoleWindow::SetSizes(int screenHeight)
     big.setBold(true);
     nextLabel_->setFont(big);
     entry_->setFont(big);
+    more_->setFont(big);
     QFont fields = font;
     fields.setPixelSize(base * 3 / 2);
     fields_->setFont(fields);
@@ -329,8 +335,7 @@ void TConsoleWindow::Refresh()
 // a list told to clear lays out every row again on the next paint.
 void TConsoleWindow::RefreshFields()
 {
-    std::size_t count = contents_.Fields.size() + (contents_.MoreFields.isEmpty() ? 0 : 1);
-    SetRowCount(*fields_, count);
+    SetRowCount(*fields_, contents_.Fields.size());
     for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
         const TFieldRow& row = contents_.Fields[i];
         QString text = QStringLiteral("%1  %2").arg(i + 1).arg(row.Text);
@@ -344,8 +349,9 @@ void TConsoleWindow::RefreshFields()
         }
         SetRow(*fields_->item(static_cast<int>(i)), text, color);
     }
-    if (!contents_.MoreFields.isEmpty())
-        SetRow(*fields_->item(static_cast<int>(count - 1)), contents_.MoreFields, NeverColor);
+    // Below the list, where it shows however far the list is scrolled.
+    more_->setText(contents_.MoreFields);
+    more_->setVisible(!contents_.MoreFields.isEmpty());
 }
 
 void TConsoleWindow::RefreshTiers()

@@ -124,6 +124,7 @@ private:
     QLabel* left_ = nullptr;
     QLabel* entry_ = nullptr;
     QListWidget* fields_ = nullptr;
+    QLabel* more_ = nullptr;
     QLabel* tiersTitle_ = nullptr;
     QListWidget* tiers_ = nullptr;
     TWinnerList* winners_ = nullptr;
