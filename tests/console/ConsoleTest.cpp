@@ -417,8 +417,11 @@ TEST_F(ConsoleTest, LongEntriesListTheirFirstFields)
 // does; a draw adds its row and leaves the rows before it alone.
 TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
 {
-    const std::string data = std::string(SixFields) + "A,B\n" + "C\n" + "D,E,F\n" + SixFields;
-    Open(data, "2,特賞\n2,７等\n");
+    // Enough people and prizes that every draw of the script finds both.
+    const std::string data = std::string(SixFields) + "A,B\n" + "C\n" + "D,E,F\n" + SixFields + "G,H\n" + "I\n"
+        + "J,K,L\n" + SixFields + "M,N\n" + "O\n" + "P,Q,R\n";
+    Open(data, "4,特賞\n8,７等\n");
+    form.Session().Seed(20261215);
     const auto check = [&](const std::string& step) {
         SCOPED_TRACE(step);
         const console::TConsoleContents fresh = console::ReadContents(form.Session(), form.Blanked());
