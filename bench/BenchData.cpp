@@ -95,6 +95,18 @@ std::string MakeEntries(int lines, const char* encoding)
     return text;
 }
 
+// Names separated by commas on one line, in UTF-8.
+std::string NamesLine(int count)
+{
+    std::string line;
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "%s\xE6\xB0\x8F\xE5\x90\x8D%06d", i == 0 ? "" : ",", i + 1); // 氏名
+        line += name;
+    }
+    return line + "\n";
+}
+
 } // namespace
 
 const DataFiles& Files()
@@ -115,6 +127,8 @@ const DataFiles& Files()
         f.LongKanji = path(QStringLiteral("long-kanji.csv"));
         f.LongQuoted = path(QStringLiteral("long-quoted.csv"));
         f.ManyFields = path(QStringLiteral("many-fields.csv"));
+        f.Names = path(QStringLiteral("names.csv"));
+        f.TenNames = path(QStringLiteral("ten-names.csv"));
 
         const std::string sjis = MakeEntries(BigFileLines, "Shift_JIS");
         WriteFile(f.ShiftJis, sjis.data(), sjis.size());
@@ -145,6 +159,10 @@ const DataFiles& Files()
         WriteFile(f.LongQuoted, quoted.data(), quoted.size());
         const std::string fields = repeated("a,");
         WriteFile(f.ManyFields, fields.data(), fields.size());
+        const std::string names = NamesLine(NamesInOneLine);
+        WriteFile(f.Names, names.data(), names.size());
+        const std::string ten = NamesLine(10);
+        WriteFile(f.TenNames, ten.data(), ten.size());
 
         f.StartUpFolder = root + QStringLiteral("/startup");
         QDir().mkpath(f.StartUpFolder);

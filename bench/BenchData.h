@@ -15,6 +15,7 @@ constexpr int BigFileLines = 1'000'000;
 constexpr std::size_t LineBytes = 64; // CR LF included
 constexpr int StartUpLines = 10'000;
 constexpr std::size_t LongFieldBytes = 10u << 20;
+constexpr int NamesInOneLine = 100'000;
 
 struct DataFiles {
     std::string ShiftJis;   // 1,000,000 entries, CR LF
@@ -24,6 +25,8 @@ struct DataFiles {
     std::string LongKanji;  // one 10 MB field of a single UTF-8 kanji
     std::string LongQuoted; // one 10 MB quoted field of commas
     std::string ManyFields; // one 10 MB line of five million short fields
+    std::string Names;      // one line of 100,000 names: a list pasted into one row
+    std::string TenNames;   // one line of ten of those names
     QString StartUpFolder;  // holds data.csv with 10,000 entries
 };
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -85,6 +86,8 @@ void BM_CountLinesHugePages(benchmark::State& state)
 }
 BENCHMARK(BM_CountLinesHugePages)->Unit(benchmark::kMillisecond);
 
+// Loads into one pool again and again, as a presenter's reloads do: after the
+// first, the memory of the load before is filled again.
 void LoadEntries(benchmark::State& state, const std::string& file)
 {
     const std::size_t fileSize = FileSize(file);
@@ -114,10 +117,26 @@ void BM_LoadEntriesUtf8(benchmark::State& state)
 }
 BENCHMARK(BM_LoadEntriesUtf8)->Unit(benchmark::kMillisecond);
 
-// The system's own line counter on the same file, process start included.
-void BM_WcL(benchmark::State& state)
+// The first load of a run: a new pool, all of its memory fresh.
+void BM_LoadEntriesFirst(benchmark::State& state)
 {
     const std::string& file = Files().ShiftJis;
+    std::optional<pool::TEntryPool> pool;
+    for (auto _ : state) {
+        pool.emplace();
+        pool->Load(file);
+        benchmark::DoNotOptimize(pool->Entries().Count());
+        state.PauseTiming();
+        pool.reset(); // gives the memory back, as a process that ends would
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(FileSize(file)));
+}
+BENCHMARK(BM_LoadEntriesFirst)->Unit(benchmark::kMillisecond);
+
+// The system's own line counter on a file, process start included.
+void WcL(benchmark::State& state, const std::string& file)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -139,7 +158,19 @@ void BM_WcL(benchmark::State& state)
     posix_spawn_file_actions_destroy(&actions);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(FileSize(file)));
 }
+
+void BM_WcL(benchmark::State& state)
+{
+    WcL(state, Files().ShiftJis);
+}
 BENCHMARK(BM_WcL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor for the UTF-8 load: the same entries, a few bytes longer.
+void BM_WcLUtf8(benchmark::State& state)
+{
+    WcL(state, Files().Utf8);
+}
+BENCHMARK(BM_WcLUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One draw from a million entries.
 void BM_DrawEntry(benchmark::State& state)

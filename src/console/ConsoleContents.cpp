@@ -6,7 +6,9 @@
 #include "platform/CodePage.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace console {
@@ -40,11 +42,28 @@ QString PrizeText(const draw::TWinner& winner)
     return QStringLiteral("%1 %2").arg(QString::fromStdString(winner.Prize), QString::fromStdString(winner.Position));
 }
 
+// The start of a field, decoded: of a field of megabytes only the bytes that
+// can hold ListedFieldChars characters are looked at.
+QString ListedText(std::string_view bytes, pool::TCodePage codePage)
+{
+    // A character takes four bytes at most, in UTF-8 as in Shift_JIS; one
+    // more leaves a character cut in two past the end of what is kept.
+    constexpr std::size_t Enough = (ListedFieldChars + 2) * 4;
+    QString text = platform::DecodeBytes(bytes.substr(0, Enough), codePage);
+    if (bytes.size() <= Enough && text.size() <= ListedFieldChars)
+        return text;
+    qsizetype keep = std::min<qsizetype>(ListedFieldChars, text.size());
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    return text + QStringLiteral("…");
+}
+
 QString WinnerText(const draw::TWinner& winner)
 {
     QStringList shown;
     for (const std::string& field : winner.Shown)
-        shown << QString::fromStdString(field);
+        shown << ListedText(field, pool::TCodePage::Utf8);
     QString text = QStringLiteral("%1. %2").arg(winner.Order).arg(shown.join(QStringLiteral("　")));
     if (!winner.Prize.empty())
         text += QStringLiteral(" — ") + PrizeText(winner);
@@ -53,10 +72,24 @@ QString WinnerText(const draw::TWinner& winner)
     return text;
 }
 
-// Every field of the entry on the stage, in file order, each marked by
+TWinnerRow WinnerRow(const draw::TWinner& winner)
+{
+    return {WinnerText(winner), winner.Voided};
+}
+
+QString MoreFieldsText(long long more)
+{
+    // The count picks a translation's plural form; the digits are grouped
+    // in thousands with commas, as both languages group them.
+    const int count = static_cast<int>(std::min<long long>(more, 1'000'000'000));
+    return QCoreApplication::translate("TConsoleContents", "… ほか %1 項目", nullptr, count)
+        .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(more));
+}
+
+// The first fields of the entry on the stage, in file order, each marked by
 // whether the stage has shown it, will show it or never does; the prize row
 // goes where the place it fills would have shown the entry's own field.
-void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
+void ReadFields(const draw::TDrawSession& session, TConsoleContents& contents)
 {
     const pool::TDrawnEntry& drawn = session.LastEntry();
     const draw::TStagePlaces& places = session.Places();
@@ -72,21 +105,49 @@ void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
         else
             fieldOrder[static_cast<std::size_t>(place.Field)] = order;
     }
+    std::vector<TFieldRow>& rows = contents.Fields;
     const draw::TWinner* standing = session.Standing();
     const auto prizeRow = [&] {
         if (standing != nullptr)
             rows.push_back({QCoreApplication::translate("TConsoleContents", "賞品：") + PrizeText(*standing), state(prizeOrder)});
     };
     const int prizePlace = prizeOrder >= 0 ? places.At[static_cast<std::size_t>(prizeOrder)].Place : -1;
-    for (long long field = 0; field < drawn.Fields.Count(); ++field) {
+    const long long listed = drawn.Fields.CountUpTo(ListedFields);
+    for (long long field = 0; field < listed; ++field) {
         if (field == prizePlace)
             prizeRow();
         const int order = field < draw::ShownFields ? fieldOrder[static_cast<std::size_t>(field)] : -1;
-        rows.push_back(
-            {platform::DecodeBytes(drawn.Fields.At(field), drawn.Encoding), order >= 0 ? state(order) : TFieldState::Never});
+        rows.push_back({ListedText(drawn.Fields.Bytes(field), drawn.Encoding), order >= 0 ? state(order) : TFieldState::Never});
     }
-    if (prizePlace >= 0 && drawn.Fields.Count() <= prizePlace)
+    if (prizePlace >= 0 && listed <= prizePlace)
         prizeRow();
+    if (listed == ListedFields) {
+        const long long more = drawn.Fields.Count() - listed;
+        if (more > 0)
+            contents.MoreFields = MoreFieldsText(more);
+    }
+}
+
+// Brings the winners up to the session's by what changed: a draw adds one
+// at the front, a void marks the one drawn last, a load starts afresh.
+TWinnersChange ReadWinners(const draw::TDrawSession& session, std::deque<TWinnerRow>& rows, std::uint64_t& ofLoad)
+{
+    const std::vector<draw::TWinner>& winners = session.Winners();
+    TWinnersChange change;
+    if (ofLoad != session.LoadCount() || rows.size() > winners.size()) {
+        rows.clear();
+        ofLoad = session.LoadCount();
+        change.Reset = true;
+    }
+    const std::size_t held = rows.size();
+    if (held > 0 && rows.front().Voided != winners[held - 1].Voided) {
+        rows.front() = WinnerRow(winners[held - 1]);
+        change.Changed = 1;
+    }
+    for (std::size_t i = held; i < winners.size(); ++i)
+        rows.push_front(WinnerRow(winners[i]));
+    change.Added = winners.size() - held;
+    return change;
 }
 
 } // namespace
@@ -94,10 +155,18 @@ void ReadFields(const draw::TDrawSession& session, std::vector<TFieldRow>& rows)
 TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
 {
     TConsoleContents contents;
+    UpdateContents(contents, session, blanked);
+    return contents;
+}
+
+TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session, bool blanked)
+{
     const std::vector<draw::TWinner>& winners = session.Winners();
+    contents.Fields.clear();
+    contents.MoreFields.clear();
     if (session.OnStage()) {
         contents.Entry = QCoreApplication::translate("TConsoleContents", "%1 行目").arg(session.LastEntry().Line);
-        ReadFields(session, contents.Fields);
+        ReadFields(session, contents);
     } else if (!winners.empty() && winners.back().Voided) {
         contents.Entry = QCoreApplication::translate("TConsoleContents", "直前の当選を取り消しました");
     } else if (!winners.empty()) {
@@ -110,6 +179,7 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
     const int left = static_cast<int>(session.Pool().Entries().Count());
     contents.Left = QCoreApplication::translate("TConsoleContents", "残り %n 件", nullptr, left);
 
+    contents.Tiers.clear();
     if (const pool::TPrizeList* list = session.PrizeList()) {
         const pool::TPrizeSequence* prizes = session.Prizes();
         for (std::size_t tier = 0; tier < list->Tiers().size(); ++tier) {
@@ -121,10 +191,8 @@ TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
         }
     }
 
-    for (auto it = winners.rbegin(); it != winners.rend(); ++it)
-        contents.Winners.push_back({WinnerText(*it), it->Voided});
     contents.CanVoid = session.CanVoid();
-    return contents;
+    return ReadWinners(session, contents.Winners, contents.WinnersOfLoad);
 }
 
 } // namespace console

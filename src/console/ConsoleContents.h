@@ -5,7 +5,9 @@
 #include "draw/DrawSession.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace console {
@@ -33,21 +35,43 @@ struct TWinnerRow {
     bool Voided = false;
 };
 
+// The entry drawn last lists this many of its own fields at most; a line of
+// names pasted into one row would otherwise fill the console, and cost every
+// press a row per name.
+constexpr int ListedFields = 10;
+// A field longer than this many characters is cut short, with an ellipsis.
+constexpr int ListedFieldChars = 100;
+
+// Which winner rows changed since the contents were read last.
+struct TWinnersChange {
+    bool Reset = false;       // all of them: a load or resume replaced the list
+    std::size_t Added = 0;    // new ones at the front
+    std::size_t Changed = 0;  // rows after those, from the front, whose text or mark changed
+};
+
 // Everything the console shows of the draw, read from the session each time
 // something changes: the session answers for the stage too, so the two
 // never disagree.
 struct TConsoleContents {
-    QString Entry;                // the entry drawn last: "42 行目", or why there is none
-    std::vector<TFieldRow> Fields; // its every field, in file order
-    QString Next;                 // what the next draw key does
-    QString Left;                 // entries left in the pool
-    std::vector<TTierRow> Tiers;  // a prize draw's tiers, top down
-    std::vector<TWinnerRow> Winners; // newest first
+    QString Entry;                 // the entry drawn last: "42 行目", or why there is none
+    std::vector<TFieldRow> Fields; // its first fields, in file order, the prize's row among them
+    QString MoreFields;            // how many fields of it are not listed; empty when none
+    QString Next;                  // what the next draw key does
+    QString Left;                  // entries left in the pool
+    std::vector<TTierRow> Tiers;   // a prize draw's tiers, top down
+    std::deque<TWinnerRow> Winners; // newest first
     bool CanVoid = false;
+
+    // Whose winners Winners holds: the session's load count.
+    std::uint64_t WinnersOfLoad = 0;
 };
 
 // blanked: whether the stage is black just now, when the draw key only
 // brings it back.
 TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked);
+// Reads the contents again, all but the winners read last: of those only
+// the rows added or changed since are read, so a press costs the same
+// after ten thousand winners as after the first.
+TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session, bool blanked);
 
 } // namespace console

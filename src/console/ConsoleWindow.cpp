@@ -38,15 +38,20 @@ QString Duration(qint64 seconds)
 
 // Lists and buttons take no focus: the keys must all reach the window, which
 // passes them to the stage's dispatch (Space and Page Down draw there).
+void SetUpList(QListWidget& list)
+{
+    list.setFocusPolicy(Qt::NoFocus);
+    list.setSelectionMode(QAbstractItemView::NoSelection);
+    // Long names wrap rather than lose their ends.
+    list.setWordWrap(true);
+    list.setTextElideMode(Qt::ElideNone);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
 QListWidget* MakeList(QWidget* parent)
 {
     auto* list = new QListWidget(parent);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    // Long names wrap rather than lose their ends.
-    list->setWordWrap(true);
-    list->setTextElideMode(Qt::ElideNone);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    SetUpList(*list);
     return list;
 }
 
@@ -58,6 +63,24 @@ QPushButton* MakeButton(const QString& text, QWidget* parent)
     return button;
 }
 
+// Adds or takes away rows at the end of a list until it has `count`.
+void SetRowCount(QListWidget& list, std::size_t count)
+{
+    while (static_cast<std::size_t>(list.count()) > count)
+        delete list.takeItem(list.count() - 1);
+    while (static_cast<std::size_t>(list.count()) < count)
+        list.addItem(new QListWidgetItem);
+}
+
+// A row that already reads so is left as it is, so nothing is laid out again.
+void SetRow(QListWidgetItem& item, const QString& text, const QColor& color)
+{
+    if (item.text() != text)
+        item.setText(text);
+    if (!item.data(Qt::ForegroundRole).isValid() || item.foreground().color() != color)
+        item.setForeground(color);
+}
+
 QLabel* MakeLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -67,6 +90,47 @@ QLabel* MakeLabel(QWidget* parent)
 }
 
 } // namespace
+
+TWinnerList::TWinnerList(QWidget* parent) : QListWidget(parent)
+{
+    // The scroll bar is there from the start, so the width rows wrap to
+    // does not change when the list outgrows its window.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TWinnerList::Measure(QListWidgetItem& item) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // The width the list lays its rows out in.
+    option.rect = QRect(QPoint(), maximumViewportSize());
+    item.setSizeHint(QSize());
+    item.setSizeHint(itemDelegate()->sizeHint(option, indexFromItem(&item)));
+}
+
+void TWinnerList::MeasureAll()
+{
+    for (int row = 0; row < count(); ++row)
+        Measure(*item(row));
+}
+
+void TWinnerList::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    const int width = maximumViewportSize().width();
+    if (width == measuredWidth_)
+        return;
+    measuredWidth_ = width;
+    MeasureAll();
+}
+
+// The console's text grows with the screen it is shown on.
+void TWinnerList::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        MeasureAll();
+}
 
 TLoadClock::TLoadClock(draw::TDrawSession& session)
 {
@@ -100,8 +164,13 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     left_ = MakeLabel(this);
     entry_ = MakeLabel(this);
     fields_ = MakeList(this);
+    more_ = MakeLabel(this);
+    QPalette more = more_->palette();
+    more.setColor(QPalette::WindowText, NeverColor);
+    more_->setPalette(more);
     tiers_ = MakeList(this);
-    winners_ = MakeList(this);
+    winners_ = new TWinnerList(this);
+    SetUpList(*winners_);
     next_ = MakeButton(tr("抽選／次へ（Enter）"), this);
     void_ = MakeButton(tr("取り消し（Delete）"), this);
     blank_ = MakeButton(tr("画面を黒く（B）"), this);
@@ -116,6 +185,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     auto* entry = new QVBoxLayout;
     entry->addWidget(entry_);
     entry->addWidget(fields_, 1);
+    entry->addWidget(more_);
     auto* results = new QVBoxLayout;
     tiersTitle_ = new QLabel(tr("賞品の残り"), this);
     results->addWidget(tiersTitle_);
@@ -169,6 +239,7 @@ void TConsoleWindow::SetSizes(int screenHeight)
     big.setBold(true);
     nextLabel_->setFont(big);
     entry_->setFont(big);
+    more_->setFont(big);
     QFont fields = font;
     fields.setPixelSize(base * 3 / 2);
     fields_->setFont(fields);
@@ -237,10 +308,23 @@ void TConsoleWindow::ConfirmVoid()
 
 void TConsoleWindow::Refresh()
 {
-    contents_ = ReadContents(session_, view_.Blank());
+    const TWinnersChange winners = UpdateContents(contents_, session_, view_.Blank());
 
     entry_->setText(tr("最後に引いた当選者：%1").arg(contents_.Entry));
-    fields_->clear();
+    RefreshFields();
+    nextLabel_->setText(contents_.Next);
+    left_->setText(contents_.Left);
+    RefreshTiers();
+    RefreshWinners(winners);
+    void_->setEnabled(contents_.CanVoid);
+    blank_->setText(view_.Blank() ? tr("画面を戻す（B）") : tr("画面を黒く（B）"));
+}
+
+// The lists are changed row by row, and only where a row reads differently:
+// a list told to clear lays out every row again on the next paint.
+void TConsoleWindow::RefreshFields()
+{
+    SetRowCount(*fields_, contents_.Fields.size());
     for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
         const TFieldRow& row = contents_.Fields[i];
         QString text = QStringLiteral("%1  %2").arg(i + 1).arg(row.Text);
@@ -252,33 +336,57 @@ void TConsoleWindow::Refresh()
             text += tr("　（画面に出ません）");
             color = NeverColor;
         }
-        auto* item = new QListWidgetItem(text, fields_);
-        item->setForeground(color);
+        SetRow(*fields_->item(static_cast<int>(i)), text, color);
     }
+    // Below the list, where it shows however far the list is scrolled.
+    more_->setText(contents_.MoreFields);
+    more_->setVisible(!contents_.MoreFields.isEmpty());
+}
 
-    nextLabel_->setText(contents_.Next);
-    left_->setText(contents_.Left);
-
-    tiers_->clear();
-    for (const TTierRow& tier : contents_.Tiers)
-        new QListWidgetItem(tr("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of), tiers_);
+void TConsoleWindow::RefreshTiers()
+{
+    SetRowCount(*tiers_, contents_.Tiers.size());
+    for (std::size_t i = 0; i < contents_.Tiers.size(); ++i) {
+        const TTierRow& tier = contents_.Tiers[i];
+        SetRow(*tiers_->item(static_cast<int>(i)), tr("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of),
+            SeenColor);
+    }
     // Without a prize list the winners take the whole column.
     tiers_->setVisible(!contents_.Tiers.empty());
     tiersTitle_->setVisible(!contents_.Tiers.empty());
+}
 
-    winners_->clear();
-    for (const TWinnerRow& winner : contents_.Winners) {
-        auto* item = new QListWidgetItem(winner.Text, winners_);
-        if (winner.Voided) {
+void TConsoleWindow::RefreshWinners(const TWinnersChange& change)
+{
+    const auto show = [this](QListWidgetItem& item, const TWinnerRow& row) {
+        SetRow(item, row.Text, row.Voided ? VoidedColor : SeenColor);
+        if (item.font().strikeOut() != row.Voided) {
             QFont font = winners_->font();
-            font.setStrikeOut(true);
-            item->setFont(font);
-            item->setForeground(VoidedColor);
+            font.setStrikeOut(row.Voided);
+            item.setFont(font);
         }
+    };
+    if (change.Reset) {
+        winners_->clear();
+        for (const TWinnerRow& row : contents_.Winners) {
+            auto* item = new QListWidgetItem(winners_);
+            show(*item, row);
+            winners_->Measure(*item);
+        }
+        return;
     }
-
-    void_->setEnabled(contents_.CanVoid);
-    blank_->setText(view_.Blank() ? tr("画面を戻す（B）") : tr("画面を黒く（B）"));
+    // Oldest first, each on top of the one before.
+    for (std::size_t i = change.Added; i-- > 0;) {
+        auto* item = new QListWidgetItem;
+        show(*item, contents_.Winners[i]);
+        winners_->insertItem(0, item);
+        winners_->Measure(*item);
+    }
+    for (std::size_t i = change.Added; i < change.Added + change.Changed; ++i) {
+        QListWidgetItem& item = *winners_->item(static_cast<int>(i));
+        show(item, contents_.Winners[i]);
+        winners_->Measure(item);
+    }
 }
 
 void TConsoleWindow::RefreshClock()

@@ -7,13 +7,13 @@
 #include "platform/WindowManager.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class QKeyEvent;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QScreen;
 class QTimer;
@@ -38,6 +38,26 @@ public:
 private:
     QElapsedTimer since_;
     draw::TObservation loads_;
+};
+
+// The winners, newest first. Each row keeps the height its text wraps to at
+// the list's width: a row added then costs the list's layout a look-up per
+// row, where laying out the text of every row again took ten thousand
+// winners longer than the press.
+class TWinnerList : public QListWidget {
+public:
+    explicit TWinnerList(QWidget* parent);
+    // Measures a row of the list, once its text and font are set.
+    void Measure(QListWidgetItem& item) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void MeasureAll();
+
+    int measuredWidth_ = -1;
 };
 
 // What the console asks of the main window: every key pressed on it, and the
@@ -72,6 +92,7 @@ public:
     const TConsoleContents& Contents() const { return contents_; }
     QString ClockText() const;
     const TStagePreview* Preview() const { return preview_; }
+    const QListWidget* WinnerList() const { return winners_; }
     QPushButton* NextButton() const { return next_; }
     QPushButton* VoidButton() const { return void_; }
     QPushButton* BlankButton() const { return blank_; }
@@ -87,6 +108,9 @@ protected:
 
 private:
     void Refresh();
+    void RefreshFields();
+    void RefreshTiers();
+    void RefreshWinners(const TWinnersChange& change);
     void RefreshClock();
     void SetSizes(int screenHeight);
 
@@ -103,9 +127,10 @@ private:
     QLabel* left_ = nullptr;
     QLabel* entry_ = nullptr;
     QListWidget* fields_ = nullptr;
+    QLabel* more_ = nullptr;
     QLabel* tiersTitle_ = nullptr;
     QListWidget* tiers_ = nullptr;
-    QListWidget* winners_ = nullptr;
+    TWinnerList* winners_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* void_ = nullptr;
     QPushButton* blank_ = nullptr;

@@ -16,7 +16,7 @@ bool DrawShowable(pool::TEntryPool& pool)
     do {
         if (!pool.Draw())
             return false;
-    } while (pool.Fields().Count() == 0);
+    } while (pool.Fields().CountUpTo(1) == 0);
     return true;
 }
 
@@ -91,6 +91,7 @@ void TDrawSession::Announce(TDrawEvent event)
 void TDrawSession::Forget()
 {
     load_ = TLoadState();
+    ++loadCount_;
 }
 
 void TDrawSession::LoadPrizesBeside(const std::string& dataFile)
@@ -229,7 +230,7 @@ bool TDrawSession::Draw()
     load_.Stage = TOnStage{.Present = true,
         .Standing = true,
         .Slot = slot,
-        .Places = PlaceEntry(pool_.Drawn().Fields.Count(), slot.has_value())};
+        .Places = PlaceEntry(pool_.Drawn().Fields.CountUpTo(ShownFields), slot.has_value())};
     ++load_.Order;
     load_.Voidable = true;
     RecordDrawn();
@@ -267,7 +268,7 @@ TStageField TDrawSession::PlaceText(const TStagePlace& place) const
     if (place.IsPrize())
         return TStageField{load_.PrizeList->Tiers()[load_.Stage.Slot->Tier].Text, load_.PrizeList->Encoding()};
     const pool::TDrawnEntry& drawn = pool_.Drawn();
-    return TStageField{drawn.Fields.At(place.Field), drawn.Encoding};
+    return TStageField{drawn.Fields.Bytes(place.Field), drawn.Encoding};
 }
 
 TNextPress TDrawSession::NextPress() const
@@ -314,7 +315,7 @@ void TDrawSession::RecordDrawn()
     entry.Line = static_cast<long long>(drawn.Line);
     entry.Shown.reserve(static_cast<std::size_t>(load_.Stage.Places.OwnFields));
     for (int i = 0; i < load_.Stage.Places.OwnFields; ++i)
-        entry.Shown.push_back(Text(drawn.Fields.At(i), drawn.Encoding));
+        entry.Shown.push_back(Text(drawn.Fields.Bytes(i), drawn.Encoding));
     if (const std::optional<pool::TPrizeSlot>& slot = load_.Stage.Slot) {
         entry.Prize = PrizeText(slot->Tier);
         entry.Position = slot->Position();

@@ -170,6 +170,10 @@ public:
     // This load's winners, oldest first, voided ones too; after a resume,
     // those read back as well.
     const std::vector<TWinner>& Winners() const { return load_.Winners; }
+    // Loads and resumes so far. A draw only adds to Winners() and a void
+    // only marks its last one; a view that keeps its own copy of the list
+    // starts afresh when this changes.
+    std::uint64_t LoadCount() const { return loadCount_; }
     // Null without a prize list.
     const pool::TPrizeList* PrizeList() const { return load_.PrizeList ? &*load_.PrizeList : nullptr; }
     // The prize cursor; null without a prize list.
@@ -246,6 +250,7 @@ private:
     std::string Text(std::string_view bytes, pool::TCodePage codePage) const;
 
     const TFieldText fieldText_;
+    std::uint64_t loadCount_ = 0;
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
     std::shared_ptr<TObservation::TList> observers_;

@@ -3,6 +3,7 @@
 
 #include "platform/Bitmap.h"
 
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 
 #include <QFontDatabase>
@@ -12,13 +13,100 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace platform {
 
+// The advances of single characters in one font, each measured once: a long
+// text is laid out by adding them up, character by character. Qt measures in
+// 64ths of a pixel, so the sums are kept in those, exactly and fast.
+class TBitmap::TAdvances {
+public:
+    using TFixed = std::int64_t; // 64ths of a pixel
+
+    explicit TAdvances(const QFont& font) : font_(font), metrics_(font) {}
+
+    // Inlined into the walks over millions of characters; the first
+    // measurement of a character is the rare case.
+    [[gnu::always_inline]] TFixed OfCodePoint(char32_t c)
+    {
+        if (c < 0x10000 && !bmp_.empty()) {
+            const std::int32_t advance = bmp_[c];
+            if (advance != Unknown)
+                return advance;
+        }
+        return MeasureCodePoint(c);
+    }
+
+    // A CP932 character of one or two bytes.
+    [[gnu::always_inline]] TFixed OfCp932(const unsigned char* character, std::size_t length)
+    {
+        const unsigned key = length == 2 ? (character[0] << 8 | character[1]) : character[0];
+        if (!cp932_.empty()) {
+            const std::int32_t advance = cp932_[key];
+            if (advance != Unknown)
+                return advance;
+        }
+        return MeasureCp932(key, character, length);
+    }
+
+    // The table a code page's characters are looked up in, ready for use; a
+    // slot of Unknown there is measured with OfCodePoint or OfCp932.
+    const std::int32_t* Table(pool::TCodePage codePage)
+    {
+        std::vector<std::int32_t>& table = codePage == pool::TCodePage::Cp932 ? cp932_ : bmp_;
+        if (table.empty())
+            table.assign(0x10000, Unknown);
+        return table.data();
+    }
+    static constexpr std::int32_t Unknown = std::numeric_limits<std::int32_t>::min();
+
+    const QFont& Font() const { return font_; }
+
+    static qreal Pixels(TFixed fixed) { return static_cast<qreal>(fixed) / 64; }
+
+private:
+    static std::int32_t Fixed(qreal advance) { return static_cast<std::int32_t>(std::lround(advance * 64)); }
+
+    [[gnu::noinline]] TFixed MeasureCodePoint(char32_t c)
+    {
+        if (c >= 0x10000) {
+            auto found = astral_.constFind(c);
+            if (found == astral_.constEnd())
+                found = astral_.insert(c, Fixed(metrics_.horizontalAdvance(QString::fromUcs4(&c, 1))));
+            return found.value();
+        }
+        if (bmp_.empty())
+            bmp_.assign(0x10000, Unknown);
+        bmp_[c] = Fixed(metrics_.horizontalAdvance(QString(QChar(static_cast<char16_t>(c)))));
+        return bmp_[c];
+    }
+
+    [[gnu::noinline]] TFixed MeasureCp932(unsigned key, const unsigned char* character, std::size_t length)
+    {
+        if (cp932_.empty())
+            cp932_.assign(0x10000, Unknown);
+        const std::string_view bytes(reinterpret_cast<const char*>(character), length);
+        cp932_[key] = Fixed(metrics_.horizontalAdvance(DecodeBytes(bytes, pool::TCodePage::Cp932)));
+        return cp932_[key];
+    }
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    // Flat tables, Unknown where not measured yet: looking up millions of
+    // characters must cost next to nothing.
+    std::vector<std::int32_t> bmp_;
+    std::vector<std::int32_t> cp932_; // by the character's bytes
+    QHash<char32_t, std::int32_t> astral_;
+};
+
 namespace {
+
+using TFixed = std::int64_t;
 
 // Past this many characters a text is measured character by character and
 // only its visible part is laid out: a ten-megabyte field would otherwise
@@ -31,51 +119,69 @@ struct TSlice {
     qreal Offset = 0; // advance of the text before Start
 };
 
-class TCharAdvances {
-public:
-    explicit TCharAdvances(const QFont& font) : metrics_(font) {}
-
-    // Calls onChar(start, length, advance) for each character, surrogate
-    // pairs kept whole.
-    template <typename OnChar>
-    void ForEach(const QString& text, OnChar&& onChar)
-    {
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n;) {
-            const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < n) ? 2 : 1;
-            const char32_t key = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-            auto found = cache_.constFind(key);
-            if (found == cache_.constEnd())
-                found = cache_.insert(key, metrics_.horizontalAdvance(text.mid(i, length)));
-            if (!onChar(i, length, found.value()))
-                return;
-            i += length;
-        }
-    }
-
-private:
-    QFontMetricsF metrics_;
-    QHash<char32_t, qreal> cache_;
-};
-
-int LongTextWidth(const QFont& font, const QString& text)
+// Calls onChar(start, length, advance) for each character of a text,
+// surrogate pairs kept whole, until it returns false.
+template <typename Advances, typename OnChar>
+void ForEachChar(Advances& advances, const QString& text, OnChar&& onChar)
 {
-    qreal width = 0;
-    TCharAdvances(font).ForEach(text, [&](qsizetype, qsizetype, qreal advance) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < n) ? 2 : 1;
+        const char32_t c = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (!onChar(i, length, advances.OfCodePoint(c)))
+            return;
+        i += length;
+    }
+}
+
+// The character of a field's bytes at p[i], and its advance. Bytes that are
+// not UTF-8 count one by one, as the replacement character decoding gives.
+template <typename Advances>
+[[gnu::always_inline]] inline std::size_t NextChar(Advances& advances, const unsigned char* p, std::size_t i, std::size_t n,
+    pool::TCodePage codePage, TFixed& advance)
+{
+    const unsigned char b = p[i];
+    if (codePage == pool::TCodePage::Cp932) {
+        const bool lead = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < n && p[i + 1] != 0;
+        advance = advances.OfCp932(p + i, lead ? 2 : 1);
+        return lead ? 2 : 1;
+    }
+    if (b < 0x80) {
+        advance = advances.OfCodePoint(b);
+        return 1;
+    }
+    const std::size_t want = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    char32_t c = want == 4 ? b & 0x07 : want == 3 ? b & 0x0F : b & 0x1F;
+    bool whole = want > 1 && i + want <= n;
+    for (std::size_t k = 1; whole && k < want; ++k) {
+        whole = (p[i + k] & 0xC0) == 0x80;
+        c = (c << 6) | (p[i + k] & 0x3F);
+    }
+    advance = advances.OfCodePoint(whole && c <= 0x10FFFF ? c : 0xFFFD);
+    return whole ? want : 1;
+}
+
+template <typename Advances>
+int LongTextWidth(Advances& advances, const QString& text)
+{
+    TFixed width = 0;
+    ForEachChar(advances, text, [&](qsizetype, qsizetype, TFixed advance) {
         width += advance;
         return true;
     });
-    return static_cast<int>(std::lround(width));
+    return static_cast<int>(std::lround(Advances::Pixels(width)));
 }
 
 // The characters of a long text that can touch [left, right), in text coordinates.
-TSlice VisibleSlice(const QFont& font, const QString& text, qreal left, qreal right)
+template <typename Advances>
+TSlice VisibleSlice(Advances& advances, const QString& text, qreal left, qreal right)
 {
     TSlice slice;
     qreal x = 0;
     bool started = false;
-    const qreal margin = QFontMetricsF(font).height(); // room for overhanging glyphs
-    TCharAdvances(font).ForEach(text, [&](qsizetype start, qsizetype length, qreal advance) {
+    const qreal margin = QFontMetricsF(advances.Font()).height(); // room for overhanging glyphs
+    ForEachChar(advances, text, [&](qsizetype start, qsizetype length, TFixed fixed) {
+        const qreal advance = Advances::Pixels(fixed);
         if (!started && x + advance >= left - margin) {
             started = true;
             slice.Start = start;
@@ -164,6 +270,63 @@ QImage RenderOutline(const QImage& glyphs, int width)
         }
     }
     return mask;
+// Where a character starts in a long field, and the width before it.
+struct TMark {
+    std::size_t Byte = 0;
+    TFixed X = 0;
+};
+
+// The width of p[i, end) in one code page, i left where it stopped: at end,
+// or past it by the rest of a character. The table is looked up inline; only
+// a character not measured yet, or a UTF-8 one of several bytes, goes the
+// long way.
+template <pool::TCodePage CodePage, typename Advances>
+TFixed StretchWidth(Advances& advances, const unsigned char* p, std::size_t& i, std::size_t end, std::size_t n)
+{
+    const std::int32_t* const table = advances.Table(CodePage);
+    TFixed sum = 0;
+    while (i < end) {
+        const unsigned char b = p[i];
+        std::int32_t advance;
+        if constexpr (CodePage == pool::TCodePage::Cp932) {
+            const bool lead = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < n && p[i + 1] != 0;
+            advance = table[lead ? (b << 8 | p[i + 1]) : b];
+            if (advance == Advances::Unknown) [[unlikely]]
+                advance = static_cast<std::int32_t>(advances.OfCp932(p + i, lead ? 2 : 1));
+            i += lead ? 2 : 1;
+        } else {
+            if (b < 0x80) [[likely]] {
+                advance = table[b];
+                if (advance == Advances::Unknown) [[unlikely]]
+                    advance = static_cast<std::int32_t>(advances.OfCodePoint(b));
+                ++i;
+            } else {
+                TFixed wide;
+                i += NextChar(advances, p, i, n, CodePage, wide);
+                advance = static_cast<std::int32_t>(wide);
+            }
+        }
+        sum += advance;
+    }
+    return sum;
+}
+
+// The whole width of a field's bytes, with a mark every so often.
+template <typename Advances>
+TFixed BytesWidth(Advances& advances, std::string_view bytes, pool::TCodePage codePage, std::vector<TMark>& marks)
+{
+    constexpr std::size_t MarkBytes = std::size_t{64} << 10;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    TFixed width = 0;
+    marks.push_back(TMark{});
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t stretch = std::min(n, i + MarkBytes);
+        width += codePage == pool::TCodePage::Cp932 ? StretchWidth<pool::TCodePage::Cp932>(advances, p, i, stretch, n)
+                                                    : StretchWidth<pool::TCodePage::Utf8>(advances, p, i, stretch, n);
+        marks.push_back(TMark{i, width});
+    }
+    return width;
 }
 
 } // namespace
@@ -191,6 +354,22 @@ QFont WindowFont()
 TBitmap::TBitmap(double dpi)
     : dpi_(dpi)
 {
+}
+
+TBitmap::TBitmap(TBitmap&&) noexcept = default;
+TBitmap& TBitmap::operator=(TBitmap&&) noexcept = default;
+TBitmap::~TBitmap() = default;
+
+TBitmap::TAdvances& TBitmap::Advances() const
+{
+    if (advancesFamily_ != font_.family() || advances_.size() > 8) {
+        advances_.clear();
+        advancesFamily_ = font_.family();
+    }
+    std::unique_ptr<TAdvances>& advances = advances_[font_.pixelSize()];
+    if (!advances)
+        advances = std::make_unique<TAdvances>(font_);
+    return *advances;
 }
 
 void TBitmap::SetSize(int width, int height)
@@ -324,8 +503,57 @@ void TBitmap::SetFontSize(int points)
 int TBitmap::TextWidth(const QString& text) const
 {
     if (text.size() > LongText)
-        return LongTextWidth(font_, text);
+        return LongTextWidth(Advances(), text);
     return QFontMetrics(font_).horizontalAdvance(text);
+}
+
+TPlacedText TBitmap::PlaceText(std::string_view bytes, pool::TCodePage codePage,
+    const std::function<int(int width)>& leftEdge) const
+{
+    // Decoding gives at most one UTF-16 unit per byte, and takes no more than
+    // three bytes for one, so past this many bytes the text is long.
+    if (bytes.size() <= static_cast<std::size_t>(3 * LongText)) {
+        QString shown = DecodeBytes(bytes, codePage);
+        if (shown.size() <= LongText)
+            return TPlacedText{leftEdge(TextWidth(shown)), bytes, std::move(shown)};
+    }
+    TAdvances& advances = Advances();
+    std::vector<TMark> marks;
+    const TFixed width = BytesWidth(advances, bytes, codePage, marks);
+    const int x = leftEdge(static_cast<int>(std::lround(TAdvances::Pixels(width))));
+
+    // The characters that can touch the stage, with room for overhanging
+    // glyphs, and no more than a short text holds. The walk starts at the
+    // last mark before them.
+    const qreal margin = QFontMetricsF(font_).height();
+    const auto left = static_cast<TFixed>(std::floor((-x - margin) * 64));
+    const auto right = static_cast<TFixed>(std::ceil((width_ - x + margin) * 64));
+    const auto after = std::partition_point(marks.begin(), marks.end(), [&](const TMark& m) { return m.X <= left; });
+    const TMark from = after == marks.begin() ? TMark{} : *std::prev(after);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t start = bytes.size(), end = bytes.size();
+    TFixed at = from.X, offset = 0;
+    qsizetype characters = 0;
+    for (std::size_t i = from.Byte; i < bytes.size();) {
+        TFixed advance;
+        const std::size_t length = NextChar(advances, p, i, bytes.size(), codePage, advance);
+        if (start == bytes.size() && at + advance >= left) {
+            start = i;
+            offset = at;
+        }
+        if (start != bytes.size()) {
+            if (at > right || characters == LongText) {
+                end = i;
+                break;
+            }
+            ++characters;
+        }
+        at += advance;
+        i += length;
+    }
+    const int shownX = x + static_cast<int>(std::lround(TAdvances::Pixels(offset)));
+    const std::string_view part = bytes.substr(start, end - start);
+    return TPlacedText{shownX, part, DecodeBytes(part, codePage)};
 }
 
 QRect TBitmap::TextOut(int x, int y, const QString& text)
@@ -462,7 +690,7 @@ void TBitmap::RenderCoverage(int x, int y, const QString& text)
     QPointF origin(left, baseline);
     QString shown = text;
     if (text.size() > LongText) {
-        const TSlice slice = VisibleSlice(font_, text, c.Cell.left() - x, c.Cell.right() + 1 - x);
+        const TSlice slice = VisibleSlice(Advances(), text, c.Cell.left() - x, c.Cell.right() + 1 - x);
         origin.rx() += slice.Offset;
         shown = text.mid(slice.Start, slice.Length);
     }

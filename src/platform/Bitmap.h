@@ -3,11 +3,17 @@
 
 #pragma once
 
+#include "pool/TextEncoding.h"
+
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -25,11 +31,22 @@ QFont WindowFont();
 // through the layout; taking it from the screen as well would apply it twice.
 constexpr double StageDpi = 96.0;
 
+// A field laid out on the stage: the part of it that can show there, and
+// where that part starts.
+struct TPlacedText {
+    int X = 0;              // the left edge of Shown, in device pixels
+    std::string_view Bytes; // the field's bytes that are shown
+    QString Shown;          // those bytes decoded
+};
+
 // An off-screen picture with a canvas that keeps its pen, brush and font
 // between operations. Sizes are in device pixels.
 class TBitmap {
 public:
     explicit TBitmap(double dpi = StageDpi);
+    TBitmap(TBitmap&&) noexcept;
+    TBitmap& operator=(TBitmap&&) noexcept;
+    ~TBitmap();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -63,6 +80,12 @@ public:
     void SetFontOpacity(int opacity) { fontOpacity_ = std::clamp(opacity, 0, 255); }
     // Advance width of the whole text in the current font.
     int TextWidth(const QString& text) const;
+    // Lays out a field's bytes in the current font, `leftEdge` saying where a
+    // text of a given width starts. Only the part that can reach the stage is
+    // decoded and laid out: a field of megabytes costs one walk over its
+    // characters, each measured once per font size.
+    TPlacedText PlaceText(std::string_view bytes, pool::TCodePage codePage,
+        const std::function<int(int width)>& leftEdge) const;
     // Paints the text cell with the brush, then the text in the font colour
     // (over its outline, at the font's opacity), top-left at (x, y); the cell
     // reaches as far as the outline does. Returns the part of the stage it
@@ -70,11 +93,15 @@ public:
     QRect TextOut(int x, int y, const QString& text);
 
 private:
+    class TAdvances;
+
     void Reallocate(int width, int height);
     void RenderCoverage(int x, int y, const QString& text);
     void BlendOverBrush();
     const QImage& OpaqueText();
     QRgb BrushAt(int x, int y) const;
+    // The advances of single characters in the current font.
+    TAdvances& Advances() const;
 
     struct TTextCoverage {
         QString Text;
@@ -108,6 +135,9 @@ private:
     int fontOpacity_ = 255;
     QImage brushPicture_;
     TTextCoverage coverage_;
+    // By pixel size, for the font's family; the stage uses a few sizes in turn.
+    mutable std::map<int, std::unique_ptr<TAdvances>> advances_;
+    mutable QString advancesFamily_;
 };
 
 } // namespace platform

@@ -7,32 +7,100 @@
 #include "pool/FieldSplitter.h"
 #include "pool/LineSplitter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace pool {
 
+namespace {
+
+// What a load learns from a file's bytes, piece by piece as they arrive.
+class TTextScan {
+public:
+    TTextScan(TLineStarts& starts, std::vector<std::uint64_t>& emptyLines) : starts_(starts), lines_(starts, &emptyLines) {}
+
+    void Feed(std::string_view text, std::uint64_t fileSize)
+    {
+        if (!reserved_ && starts_.Capacity() == 0) {
+            // Most data files have lines of a few dozen bytes; starting near
+            // the right count saves growing the table a dozen times. A table
+            // kept from the load before fits the same file already.
+            starts_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, std::uint64_t{1} << 40) / 48 + 16));
+        }
+        reserved_ = true;
+        fingerprint_.Feed(text);
+        utf8_.Feed(text);
+        lines_.Feed(text);
+    }
+
+    void Finish(std::string_view text, TFingerprint& fingerprint, TCodePage& encoding)
+    {
+        fingerprint = fingerprint_.Finish(text);
+        encoding = utf8_.Finish(text) ? TCodePage::Utf8 : TCodePage::Cp932;
+        lines_.Finish(text);
+        starts_.Trim();
+    }
+
+private:
+    TLineStarts& starts_;
+    TFingerprintStream fingerprint_;
+    TUtf8Check utf8_;
+    TLineScan lines_;
+    bool reserved_ = false;
+};
+
+} // namespace
+
 TEntryList TEntryList::FromFile(TFileBytes file)
 {
     TEntryList list;
-    const std::string_view text(file.Data.get(), file.Size);
+    const std::string_view text(file.Data.Get(), file.Size);
+    TTextScan scan(list.starts_, list.empty_);
+    scan.Feed(text, file.FileSize);
+    scan.Finish(text, list.fingerprint_, list.encoding_);
     list.text_ = std::move(file.Data);
-    list.bufferSize_ = file.Size;
-    list.textSize_ = text.size();
-    list.encoding_ = DetectCodePage(text);
-    // Most data files have lines of a few dozen bytes; starting near the
-    // right count saves growing the list a dozen times.
-    list.starts_.reserve(text.size() / 48 + 16);
-    AppendLineStarts(text, list.starts_, &list.empty_);
-    if (list.starts_.capacity() > 2 * list.starts_.size() + 1024)
-        list.starts_.shrink_to_fit();
+    list.textSize_ = file.Size;
+    list.fileSize_ = file.FileSize;
     list.BuildTree();
     return list;
 }
 
+void TEntryList::Load(const std::string& fileName, const TReadFunction& read)
+{
+    // The list is empty from here on, whatever happens; its memory is kept
+    // for the new text.
+    TByteBlock text = std::move(text_);
+    textSize_ = 0;
+    fileSize_ = 0;
+    fingerprint_ = TFingerprint();
+    starts_.Clear();
+    present_.clear();
+    empty_.clear();
+    tree_.clear();
+    topBit_ = 0;
+    count_ = 0;
+    encoding_ = TCodePage::Utf8;
+    TTextScan scan(starts_, empty_);
+    TFileBytes file;
+    try {
+        file = ReadDataFile(fileName, read, std::move(text),
+            [&scan](std::string_view bytes, std::uint64_t fileSize) { scan.Feed(bytes, fileSize); });
+    } catch (...) {
+        starts_.Clear();
+        empty_.clear();
+        throw;
+    }
+    scan.Finish(std::string_view(file.Data.Get(), file.Size), fingerprint_, encoding_);
+    text_ = std::move(file.Data);
+    textSize_ = file.Size;
+    fileSize_ = file.FileSize;
+    BuildTree();
+}
+
 void TEntryList::BuildTree()
 {
-    const std::size_t n = starts_.size();
+    const std::size_t n = starts_.Size();
     const std::size_t words = (n + 63) / 64;
     present_.assign(words, ~std::uint64_t{0});
     if (n % 64 != 0)
@@ -98,8 +166,8 @@ std::string_view TEntryList::Line(std::size_t line) const
 {
     if (line / 64 < empty_.size() && ((empty_[line / 64] >> (line % 64)) & 1) != 0)
         return {};
-    const char* begin = text_.get() + starts_[line];
-    const char* end = text_.get() + textSize_;
+    const char* begin = text_.Get() + starts_[line];
+    const char* end = text_.Get() + textSize_;
     return std::string_view(begin, static_cast<std::size_t>(FindLineBreak(begin, end) - begin));
 }
 
@@ -129,7 +197,7 @@ std::string_view TEntryList::Take(long long index, std::size_t* lineOut)
 
 bool TEntryList::RemoveLine(std::size_t line)
 {
-    if (line >= starts_.size() || ((present_[line / 64] >> (line % 64)) & 1) == 0)
+    if (line >= starts_.Size() || ((present_[line / 64] >> (line % 64)) & 1) == 0)
         return false;
     Remove(line);
     return true;
@@ -155,7 +223,7 @@ void TEntryList::Clear()
 
 std::size_t TEntryList::MemoryBytes() const
 {
-    return bufferSize_ + (starts_.capacity() + present_.capacity() + empty_.capacity()) * sizeof(std::uint64_t)
+    return text_.Capacity() + starts_.MemoryBytes() + (present_.capacity() + empty_.capacity()) * sizeof(std::uint64_t)
         + tree_.capacity() * sizeof(std::uint32_t);
 }
 

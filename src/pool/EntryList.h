@@ -4,11 +4,12 @@
 #pragma once
 
 #include "pool/FileReader.h"
+#include "pool/Fingerprint.h"
 #include "pool/LineSplitter.h"
 #include "pool/TextEncoding.h"
 
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     // Takes a file's bytes as ReadDataFile gives them, already cut at the
     // first 0x00; lines are cut by the line rules.
     static TEntryList FromFile(TFileBytes file);
+    // Empties the list, then reads a data file into it. The file is split,
+    // checked for UTF-8 and fingerprinted piece by piece as it is read, and
+    // into the memory the list held before where that fits, so a reload
+    // touches no fresh memory. Throws TFileOpenError; the list is then empty.
+    void Load(const std::string& fileName, const TReadFunction& read = {});
 
     long long Count() const { return count_; }
     // The entry at a position among those remaining, without its line break.
@@ -46,6 +52,9 @@ public:
     bool RemoveLine(std::size_t line);
 
     TCodePage Encoding() const { return encoding_; }
+    // What the file system reported, and the fingerprint of the bytes read.
+    std::uint64_t FileSize() const { return fileSize_; }
+    const TFingerprint& Fingerprint() const { return fingerprint_; }
     // Memory held by the list, for the benchmarks.
     std::size_t MemoryBytes() const;
 
@@ -56,9 +65,10 @@ private:
     void BuildTree();
     void CheckIndex(long long index) const;
 
-    std::unique_ptr<char[]> text_;
+    TByteBlock text_;
     std::size_t textSize_ = 0;   // bytes before the first 0x00
-    std::size_t bufferSize_ = 0;
+    std::uint64_t fileSize_ = 0;
+    TFingerprint fingerprint_;
     TLineStarts starts_;
     std::vector<std::uint64_t> present_; // bit j of word j / 64: line j not drawn
     // Bit j set: line j is empty. Drawing through a file of blank lines then

@@ -4,31 +4,20 @@
 #pragma once
 
 #include "pool/EntryList.h"
+#include "pool/FieldList.h"
 #include "pool/FileReader.h"
+#include "pool/Fingerprint.h"
 #include "pool/Random.h"
-#include "pool/StringList.h"
 
 #include <cstdint>
 #include <string>
 
 namespace pool {
 
-// XXH3-128 of the bytes a file gave at load: tells whether a data file is
-// still the one a draw was made from. Not a defence against tampering.
-struct TFingerprint {
-    std::uint64_t High = 0;
-    std::uint64_t Low = 0;
-
-    static TFingerprint Of(const void* data, std::size_t size);
-    // 32 lower-case hex digits, high half first, as XXH3's canonical form.
-    std::string Hex() const;
-    bool operator==(const TFingerprint&) const = default;
-};
-
 // The entry drawn last, as one value: where it came from and its fields.
 struct TDrawnEntry {
     std::uint64_t Line = 0; // 1-based line number in the file; 0 before a draw
-    TStringList Fields;
+    TFieldList Fields;
     TCodePage Encoding = TCodePage::Utf8; // how the fields' bytes are shown
 };
 
@@ -38,7 +27,7 @@ class TEntryPool {
 public:
     const TEntryList& Entries() const { return entries_; }
     const TDrawnEntry& Drawn() const { return drawn_; }
-    const TStringList& Fields() const { return drawn_.Fields; }
+    const TFieldList& Fields() const { return drawn_.Fields; }
     TCodePage FieldsEncoding() const { return drawn_.Encoding; }
     void Seed(std::uint32_t seed) { random_.Seed(seed); }
     // The generator's whole state: a record notes it where a stretch of
@@ -60,7 +49,7 @@ public:
     // false when the file has no such line or it is out already.
     bool RemoveLine(std::uint64_t lineNumber);
     // Empties the pool, keeping the fields shown.
-    void Clear() { entries_.Clear(); }
+    void Clear();
 
 private:
     friend struct TEntryPoolTestHook; // tests fill a pool without a file

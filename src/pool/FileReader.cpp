@@ -39,16 +39,9 @@ bool TakeSharedLocks(int fd)
     return ::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno == ENOLCK;
 }
 
-constexpr std::size_t ChunkSize = 8u << 20;
-
-// A large file's buffer is touched page by page as it is read; asking for
-// huge pages turns tens of thousands of page faults into a few dozen.
-std::unique_ptr<char[]> AllocateBuffer(std::size_t size)
-{
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    AdviseHugePages(buffer.get(), size);
-    return buffer;
-}
+// Small enough that the bytes of one read are still in the cache when the
+// loader looks at them, large enough that the calls cost nothing.
+constexpr std::size_t ChunkSize = std::size_t{256} << 10;
 
 } // namespace
 
@@ -69,6 +62,12 @@ void AdviseHugePages(void* buffer, std::size_t size)
 
 TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read)
 {
+    return ReadDataFile(fileName, read, TByteBlock(), {});
+}
+
+TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read, TByteBlock reuse,
+    const TBytesArrived& arrived)
+{
     // O_NONBLOCK: opening a FIFO with no writer must not wait.
     TFileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0)
@@ -83,19 +82,20 @@ TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read)
     // A reported size past the cap (a sparse terabyte) is not taken on trust:
     // the buffer then grows only as bytes actually arrive.
     constexpr std::size_t InitialCap = std::size_t{1} << 30;
-    std::size_t capacity = std::min(static_cast<std::size_t>(info.st_size), InitialCap - 1) + 1;
-    auto buffer = AllocateBuffer(capacity);
+    const std::size_t wanted = std::min(static_cast<std::size_t>(info.st_size), InitialCap - 1) + 1;
+    TByteBlock buffer = reuse.Capacity() >= wanted && reuse.Capacity() - wanted <= wanted / 8
+        ? std::move(reuse) : TByteBlock(wanted);
+    reuse = TByteBlock();
     std::size_t size = 0;
     for (;;) {
-        if (size == capacity) {
-            const std::size_t larger = capacity * 2;
-            auto grown = AllocateBuffer(larger);
-            std::memcpy(grown.get(), buffer.get(), size);
+        if (size == buffer.Capacity()) {
+            TByteBlock grown(buffer.Capacity() * 2);
+            std::memcpy(grown.Get(), buffer.Get(), size);
             buffer = std::move(grown);
-            capacity = larger;
         }
-        const std::size_t want = std::min(capacity - size, ChunkSize);
-        const ssize_t got = read ? read(fd.Get(), buffer.get() + size, want) : ::read(fd.Get(), buffer.get() + size, want);
+        char* const at = buffer.Get() + size;
+        const std::size_t want = std::min(buffer.Capacity() - size, ChunkSize);
+        const ssize_t got = read ? read(fd.Get(), at, want) : ::read(fd.Get(), at, want);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -103,17 +103,18 @@ TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read)
         }
         if (got == 0)
             break;
-        const void* nul = std::memchr(buffer.get() + size, 0, static_cast<std::size_t>(got));
-        if (nul != nullptr) {
-            size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
+        const void* nul = std::memchr(at, 0, static_cast<std::size_t>(got));
+        size = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.Get())
+                              : size + static_cast<std::size_t>(got);
+        if (arrived)
+            arrived(std::string_view(buffer.Get(), size), static_cast<std::uint64_t>(info.st_size));
+        if (nul != nullptr)
             break; // nothing after a 0x00 byte counts
-        }
-        size += static_cast<std::size_t>(got);
     }
 
-    if (capacity > ChunkSize && size < capacity / 2) {
-        auto trimmed = std::make_unique_for_overwrite<char[]>(size);
-        std::memcpy(trimmed.get(), buffer.get(), size);
+    if (buffer.Capacity() >= LargeBytes && size < buffer.Capacity() / 2) {
+        TByteBlock trimmed(size);
+        std::memcpy(trimmed.Get(), buffer.Get(), size);
         buffer = std::move(trimmed);
     }
     return TFileBytes{std::move(buffer), size, static_cast<std::uint64_t>(info.st_size)};

@@ -3,6 +3,9 @@
 
 #include "pool/LineSplitter.h"
 
+#include "pool/Simd.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,6 +17,26 @@
 #endif
 
 namespace pool {
+
+void TLineStarts::Grow(std::size_t lines)
+{
+    Reallocate(std::max(lines, capacity_ * 2));
+}
+
+void TLineStarts::Trim()
+{
+    if (capacity_ > size_ + size_ / 4 + 1024)
+        Reallocate(size_);
+}
+
+void TLineStarts::Reallocate(std::size_t lines)
+{
+    TByteBlock larger(lines * sizeof(std::uint32_t));
+    if (size_ > 0)
+        std::memcpy(larger.Get(), block_.Get(), size_ * sizeof(std::uint32_t));
+    block_ = std::move(larger);
+    capacity_ = block_.Capacity() / sizeof(std::uint32_t);
+}
 
 const char* FindLineBreak(const char* p, const char* end)
 {
@@ -68,44 +91,46 @@ inline void BreakMasks(std::string_view text, std::size_t offset, std::uint64_t&
     }
 }
 
-} // namespace
+void MarkEmpty(std::vector<std::uint64_t>& emptyLines, std::size_t line)
+{
+    if (line / 64 >= emptyLines.size())
+        emptyLines.resize(line / 64 + 1 + emptyLines.size() / 2);
+    emptyLines[line / 64] |= std::uint64_t{1} << (line % 64);
+}
 
-namespace {
-
+// Line starts in the blocks from `block` to `end`, which is a multiple of 64
+// past it or the end of the text. A line starts after every CR or LF, except
+// right after the CR of a CR LF pair. Bit 63 of a block carries into bit 0 of
+// the next. A line that starts on a break byte is empty.
 template <void (*Masks)(std::string_view, std::size_t, std::uint64_t&, std::uint64_t&)>
-inline void AppendLineStartsWith(std::string_view text, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
+inline void ScanBlocks(std::string_view text, std::size_t block, std::size_t end, TLineScan::TCarry& carry,
+    TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
 {
     const std::size_t n = text.size();
-    if (n == 0)
-        return;
-    const auto markEmpty = [&](std::size_t line) {
-        if (line / 64 >= emptyLines->size())
-            emptyLines->resize(line / 64 + 1 + emptyLines->size() / 2);
-        (*emptyLines)[line / 64] |= std::uint64_t{1} << (line % 64);
-    };
-    if (emptyLines != nullptr && (text[0] == '\r' || text[0] == '\n'))
-        markEmpty(starts.size());
-    starts.push_back(0);
-    // A line starts after every CR or LF, except right after the CR of a
-    // CR LF pair. Bit 63 of a block carries into bit 0 of the next. A line
-    // that starts on a break byte is empty.
-    std::uint64_t breakCarry = 0, crCarry = 0;
-    for (std::size_t block = 0; block < n; block += 64) {
+    for (; block < end; block += 64) {
         std::uint64_t cr, lf;
         Masks(text, block, cr, lf);
         const std::uint64_t breaks = cr | lf;
-        std::uint64_t lineStarts = ((breaks << 1) | breakCarry) & ~(((cr << 1) | crCarry) & lf);
-        breakCarry = breaks >> 63;
-        crCarry = cr >> 63;
-        for (; lineStarts != 0; lineStarts &= lineStarts - 1) {
-            const auto bit = static_cast<unsigned>(std::countr_zero(lineStarts));
-            const std::size_t start = block + bit;
-            if (start >= n)
-                break;
-            if (emptyLines != nullptr && ((breaks >> bit) & 1) != 0)
-                markEmpty(starts.size());
-            starts.push_back(start);
+        std::uint64_t lineStarts = ((breaks << 1) | carry.Break) & ~(((cr << 1) | carry.Cr) & lf);
+        carry.Break = breaks >> 63;
+        carry.Cr = cr >> 63;
+        if (n - block < 64)
+            lineStarts &= (std::uint64_t{1} << (n - block)) - 1; // none at or past the end
+        if (lineStarts == 0)
+            continue;
+        // A block never straddles a 4 GB boundary, so its starts share their high part.
+        std::uint32_t* out = starts.Extend(64, block >> 32);
+        const std::uint64_t empty = lineStarts & breaks;
+        if (emptyLines != nullptr && empty != 0) {
+            for (std::uint64_t rest = empty; rest != 0; rest &= rest - 1) {
+                const std::uint64_t below = (rest & (~rest + 1)) - 1;
+                MarkEmpty(*emptyLines, starts.Size() + static_cast<std::size_t>(std::popcount(lineStarts & below)));
+            }
         }
+        std::size_t count = 0;
+        for (; lineStarts != 0; lineStarts &= lineStarts - 1)
+            out[count++] = static_cast<std::uint32_t>(block + static_cast<unsigned>(std::countr_zero(lineStarts)));
+        starts.Added(count);
     }
 }
 
@@ -127,25 +152,73 @@ __attribute__((target("avx2"))) inline void BreakMasksAvx2(std::string_view text
     lf = bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lfs))) | bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lfs))) << 32;
 }
 
-__attribute__((target("avx2"))) void AppendLineStartsAvx2(std::string_view text, TLineStarts& starts,
-                                                          std::vector<std::uint64_t>* emptyLines)
+__attribute__((target("avx2"))) void ScanBlocksAvx2(std::string_view text, std::size_t block, std::size_t end,
+    TLineScan::TCarry& carry, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
 {
-    AppendLineStartsWith<BreakMasksAvx2>(text, starts, emptyLines);
+    ScanBlocks<BreakMasksAvx2>(text, block, end, carry, starts, emptyLines);
+}
+
+// A block's masks in two compares where the processor has AVX-512.
+__attribute__((target("avx512bw"))) inline void BreakMasksAvx512(std::string_view text, std::size_t offset,
+    std::uint64_t& cr, std::uint64_t& lf)
+{
+    if (text.size() - offset < 64) {
+        BreakMasks(text, offset, cr, lf);
+        return;
+    }
+    const __m512i block = _mm512_loadu_si512(text.data() + offset);
+    cr = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r'));
+    lf = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+}
+
+__attribute__((target("avx512bw"))) void ScanBlocksAvx512(std::string_view text, std::size_t block, std::size_t end,
+    TLineScan::TCarry& carry, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
+{
+    ScanBlocks<BreakMasksAvx512>(text, block, end, carry, starts, emptyLines);
 }
 #endif
 
 } // namespace
 
-void AppendLineStarts(std::string_view text, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
+void TLineScan::Scan(std::string_view text, std::size_t end)
 {
+    if (scanned_ == 0 && end > 0) {
+        if (emptyLines_ != nullptr && (text[0] == '\r' || text[0] == '\n'))
+            MarkEmpty(*emptyLines_, starts_.Size());
+        starts_.Add(0);
+    }
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        AppendLineStartsAvx2(text, starts, emptyLines);
+    switch (BestSimd()) {
+    case TSimd::Avx512:
+        ScanBlocksAvx512(text, scanned_, end, carry_, starts_, emptyLines_);
+        scanned_ = end;
         return;
+    case TSimd::Avx2:
+        ScanBlocksAvx2(text, scanned_, end, carry_, starts_, emptyLines_);
+        scanned_ = end;
+        return;
+    case TSimd::None:
+        break;
     }
 #endif
-    AppendLineStartsWith<BreakMasks>(text, starts, emptyLines);
+    ScanBlocks<BreakMasks>(text, scanned_, end, carry_, starts_, emptyLines_);
+    scanned_ = end;
+}
+
+void TLineScan::Feed(std::string_view text)
+{
+    Scan(text, scanned_ + (text.size() - scanned_) / 64 * 64);
+}
+
+void TLineScan::Finish(std::string_view text)
+{
+    Scan(text, text.size());
+}
+
+void AppendLineStarts(std::string_view text, TLineStarts& starts, std::vector<std::uint64_t>* emptyLines)
+{
+    TLineScan scan(starts, emptyLines);
+    scan.Finish(text);
 }
 
 std::string_view TextBeforeNul(std::string_view bytes)

@@ -60,7 +60,7 @@ TPrizeList TPrizeList::Load(const std::string& fileName, const TReadFunction& re
     } catch (const TFileOpenError&) {
         throw TPrizeListError(TMessageKind::PrizeListCannotOpen, fileName, 0);
     }
-    TPrizeList list = Parse(std::string_view(file.Data.get(), file.Size), fileName);
+    TPrizeList list = Parse(std::string_view(file.Data.Get(), file.Size), fileName);
     list.fileSize_ = file.FileSize;
     return list;
 }

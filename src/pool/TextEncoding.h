@@ -15,6 +15,22 @@ enum class TCodePage { Cp932, Utf8 };
 bool IsValidUtf8(std::string_view bytes);
 TCodePage DetectCodePage(std::string_view bytes);
 
+// Checks a text for UTF-8 as it arrives, many bytes at a time, so a loader
+// can check each piece of a file while it is still in the cache. Each call
+// gets the whole text so far; the text may move between calls.
+class TUtf8Check {
+public:
+    // Checks what has arrived since the last call, up to a whole number of
+    // blocks; the rest waits for more text or for Finish.
+    void Feed(std::string_view text);
+    // Checks the rest of the text: whether all of it is valid UTF-8.
+    bool Finish(std::string_view text);
+
+private:
+    std::size_t checked_ = 0;
+    bool failed_ = false;
+};
+
 // Bytes taken by the character starting at bytes[pos]: a CP932 lead byte
 // takes the next byte with it, never past the end and never a 0x00, which
 // ends the text.

@@ -4,7 +4,6 @@
 #include "presentation/RevealSequence.h"
 
 #include "platform/Bitmap.h"
-#include "platform/CodePage.h"
 #include "platform/Timer.h"
 
 namespace presentation {
@@ -61,12 +60,12 @@ bool TRevealSequence::ShowNextField()
 
     const draw::TStagePlace place = *session_.ShowNextPlace();
     const draw::TStageField field = session_.PlaceText(place);
-    const QString shown = platform::DecodeBytes(field.Bytes, field.Encoding);
     const TFieldLayout layout = LayoutField(place.Place, stage_.Height());
     stage_.SetFontSize(layout.Size);
-    const int x = LeftEdge(layout, stage_.Width(), stage_.TextWidth(shown));
-    currentWord_ = TWordAction(std::string(field.Bytes), x, layout.Top, layout.Size, layout.Color);
-    currentWord_.Shown = shown;
+    platform::TPlacedText placed = stage_.PlaceText(field.Bytes, field.Encoding,
+        [&](int width) { return LeftEdge(layout, stage_.Width(), width); });
+    currentWord_ = TWordAction(std::string(placed.Bytes), placed.X, layout.Top, layout.Size, layout.Color);
+    currentWord_.Shown = std::move(placed.Shown);
     wordOnStage_ = true;
     timer_.SetInterval(layout.Interval);
     timer_.SetEnabled(true);

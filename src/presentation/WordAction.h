@@ -24,9 +24,11 @@ struct TWordAction {
     {
     }
 
-    std::string Text;        // the field's bytes
+    // The field's bytes; of a field far wider than the stage, only the part
+    // that can show there.
+    std::string Text;
     int Fade = 0;            // fade steps done, 0 to FadeSteps
-    int X = 0;
+    int X = 0;               // where Text starts on the stage
     int Y = 0;
     int Size = 0;            // points
     std::uint32_t Color = 0; // target colour, 0xRRGGBB

@@ -349,3 +349,119 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         EXPECT_TRUE(staged->Session().Winners().size() > 1);
     }
 }
+
+namespace {
+
+// `count` comma-separated fields "f1", "f2", ... on one line.
+std::string Fields(int count)
+{
+    std::string line;
+    for (int i = 1; i <= count; ++i)
+        line += (i > 1 ? "," : "") + ("f" + std::to_string(i));
+    return line + "\n";
+}
+
+} // namespace
+
+// An entry of many fields lists its first ten and says how many more there
+// are; a field of megabytes is cut short. Neither would fit the console, and
+// listing them whole made every press on such an entry take seconds.
+TEST_F(ConsoleTest, LongEntriesListTheirFirstFields)
+{
+    std::string longKanji, longShiftJis;
+    for (int i = 0; i < 1'000'000; ++i) {
+        longKanji += "\xE6\x8A\xBD"; // 抽
+        longShiftJis += "\x92\x8A";
+    }
+    const QString cut = QString(console::ListedFieldChars, QChar(0x62BD)) + QStringLiteral("…");
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string prizes;
+        std::size_t rows; // listed, the prize's row included
+        QString second;   // the second row
+        QString winner;
+        const char* more;
+    };
+    const QString f2 = QStringLiteral("f2");
+    const Case cases[] = {
+        {"ten fields: all listed", Fields(10), "", 10, f2, QStringLiteral("1. f1　f2　f3　f4"), ""},
+        {"eleven fields", Fields(11), "", 10, f2, QStringLiteral("1. f1　f2　f3　f4"), "… ほか 1 項目"},
+        {"a list of names pasted into one row", Fields(100'000), "", 10, f2, QStringLiteral("1. f1　f2　f3　f4"),
+            "… ほか 99,990 項目"},
+        {"a field of a million kanji, cut short", "1," + longKanji + ",3\n", "", 3, cut,
+            QStringLiteral("1. 1　%1　3").arg(cut), ""},
+        {"the same in Shift_JIS", "1," + longShiftJis + ",3\n", "", 3, cut, QStringLiteral("1. 1　%1　3").arg(cut), ""},
+        // Last: the prize list stays beside the data file.
+        {"a prize draw lists the prize beside the ten", Fields(12), "1,特賞\n", 11, f2,
+            QStringLiteral("1. f1　f2　f3 — 特賞 1/1"), "… ほか 2 項目"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.data, c.prizes);
+        ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+        const console::TConsoleContents& shown = panel->Contents();
+        ASSERT_EQ(shown.Fields.size(), c.rows);
+        EXPECT_EQ(shown.Fields[0].State, TFieldState::Seen);
+        EXPECT_EQ(shown.Fields[1].Text, c.second);
+        EXPECT_EQ(shown.Fields[1].State, TFieldState::Pending);
+        ASSERT_EQ(shown.Winners.size(), 1u);
+        EXPECT_EQ(shown.Winners.front().Text, c.winner);
+        EXPECT_EQ(shown.MoreFields, QString::fromUtf8(c.more));
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// However the draw goes on (draws, voids, reloads), the console's
+// winners, kept up by what changed, read as a fresh look at the session
+// does; a draw adds its row and leaves the rows before it alone.
+TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
+{
+    // Enough people and prizes that every draw of the script finds both.
+    const std::string data = std::string(SixFields) + "A,B\n" + "C\n" + "D,E,F\n" + SixFields + "G,H\n" + "I\n"
+        + "J,K,L\n" + SixFields + "M,N\n" + "O\n" + "P,Q,R\n";
+    Open(data, "4,特賞\n8,７等\n");
+    form.Session().Seed(20261215);
+    const auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const console::TConsoleContents fresh = console::ReadContents(form.Session(), form.Blanked());
+        const console::TConsoleContents& shown = panel->Contents();
+        ASSERT_EQ(shown.Winners.size(), fresh.Winners.size());
+        const QListWidget& list = *panel->WinnerList();
+        ASSERT_EQ(static_cast<std::size_t>(list.count()), fresh.Winners.size());
+        for (std::size_t i = 0; i < fresh.Winners.size(); ++i) {
+            EXPECT_EQ(shown.Winners[i].Text, fresh.Winners[i].Text) << "row " << i;
+            EXPECT_EQ(shown.Winners[i].Voided, fresh.Winners[i].Voided) << "row " << i;
+            EXPECT_EQ(list.item(static_cast<int>(i))->text(), fresh.Winners[i].Text) << "row " << i;
+            EXPECT_EQ(list.item(static_cast<int>(i))->font().strikeOut(), fresh.Winners[i].Voided) << "row " << i;
+        }
+    };
+    // d: a press that draws; p: any press; v: void; l: load again.
+    const std::string script = "dppdvdpvddlddpv";
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const std::string step = std::to_string(i) + ": " + script[i];
+        const QListWidgetItem* oldest = panel->WinnerList()->count() > 0 ? panel->WinnerList()->item(panel->WinnerList()->count() - 1) : nullptr;
+        switch (script[i]) {
+        case 'd':
+            for (int press = 0; form.Session().NextPress().Kind != draw::TPressKind::Draw; ++press) {
+                ASSERT_LT(press, draw::ShownFields) << step;
+                ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+            }
+            [[fallthrough]];
+        case 'p':
+            ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+            if (oldest != nullptr) {
+                EXPECT_EQ(panel->WinnerList()->item(panel->WinnerList()->count() - 1), oldest) << step << ": the oldest row kept";
+            }
+            break;
+        case 'v':
+            form.Dispatch().Run(TCommand::Void);
+            break;
+        case 'l':
+            form.Session().Load(dir.Path("data.csv"));
+            break;
+        }
+        check(step);
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}

@@ -4,12 +4,20 @@
 #include "pool/EntryPool.h"
 #include "pool/Errors.h"
 
+#include "pool/Simd.h"
+
 #include "EntryText.h"
 #include "PoolHook.h"
+#include "ReferenceLines.h"
+#include "ReferenceUtf8.h"
 #include "TempDir.h"
 
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
+#include <unistd.h>
 
 using pool::TEntryList;
 using support::TempDir;
@@ -70,13 +78,63 @@ TEST(EntryList, MatchesAPlainListUnderRandomDeletes)
     }
 }
 
+// A list read a piece at a time, into the memory of the file loaded before,
+// holds what one read of the bytes gives: lines, code page and fingerprint.
+TEST(EntryList, LoadedInPiecesItHoldsWhatTheWholeTextGives)
+{
+    std::mt19937 random(2026);
+    const auto text = [&](const char* const* units, std::size_t unitCount, std::size_t size) {
+        std::string out;
+        while (out.size() < size)
+            out += units[random() % unitCount];
+        return out;
+    };
+    const char* const utf8[] = {"\xE6\x8A\xBD", "\xF0\x9F\x8E\x89", "a", ",", "\r\n", "\n", "\r", "\xC3\xA9"};
+    const char* const cp932[] = {"\x92\x8A", "\x91\x49", "b", "\r\n", "\r", "\n", "\x81\x40"};
+    const char* const breaks[] = {"\r", "\n", "\r\n", "x"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8", text(utf8, std::size(utf8), 5000)},
+        {"Shift-JIS", text(cp932, std::size(cp932), 5000)},
+        {"breaks only", text(breaks, std::size(breaks), 3000)},
+        {"UTF-8 broken at the very end", text(utf8, std::size(utf8), 4000) + "\xE6\x8A"},
+        {"a 0x00 midway", text(utf8, std::size(utf8), 2000) + std::string(1, '\0') + "after"},
+        {"larger than a read", text(utf8, std::size(utf8), 600000)},
+        {"empty", ""},
+    };
+    TempDir dir;
+    const std::string path = dir.Path("data.csv");
+    for (const pool::TSimd simd : {pool::TSimd::None, pool::TSimd::Avx2, pool::TSimd::Avx512}) {
+        pool::LimitSimd(simd);
+        TEntryList list; // one list for every load, as the pool keeps it
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", vector width " << static_cast<int>(simd));
+            {
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+            }
+            list.Load(path, [&](int fd, void* buffer, std::size_t count) {
+                return ::read(fd, buffer, std::min<std::size_t>(count, 1 + random() % 700));
+            });
+            const std::string_view before = pool::TextBeforeNul(c.bytes);
+            EXPECT_EQ(list.Encoding(), support::ReferenceUtf8(before) ? pool::TCodePage::Utf8 : pool::TCodePage::Cp932);
+            EXPECT_EQ(list.Fingerprint(), pool::TFingerprint::Of(before.data(), before.size()));
+            EXPECT_EQ(list.FileSize(), c.bytes.size());
+            EXPECT_EQ(Remaining(list), support::ReferenceLines(c.bytes));
+        }
+    }
+    pool::LimitSimd(pool::TSimd::Avx512);
+}
+
 TEST(EntryList, IndexOutsideTheListIsAnError)
 {
     TEntryList list = support::EntriesFromText("a\nb\n");
     ExpectListIndexError([&] { list.At(2); }, 2);
     ExpectListIndexError([&] { list.At(-1); }, -1);
     ExpectListIndexError([&] { list.Take(5); }, 5);
-    pool::TStringList fields;
+    pool::TFieldList fields;
     ExpectListIndexError([&] { fields.At(0); }, 0);
 }
 

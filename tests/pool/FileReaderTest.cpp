@@ -23,7 +23,7 @@ using support::TempDir;
 std::string Read(const std::string& name, const pool::TReadFunction& read = {})
 {
     pool::TFileBytes file = pool::ReadDataFile(name, read);
-    return std::string(file.Data.get(), file.Size);
+    return std::string(file.Data.Get(), file.Size);
 }
 
 void ExpectOpenError(const std::string& name)

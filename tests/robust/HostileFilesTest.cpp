@@ -223,15 +223,18 @@ TEST_F(HostileFileTest, TenMegabyteLineRevealsWithoutFreezingTheWindow)
         ASSERT_TRUE(Load(path));
         ASSERT_EQ(form.Pool().Entries().Count(), 2);
         // Draw until the long entry comes up, let it fade in on the window's
-        // timer, then reveal the rest.
+        // timer, then reveal the rest. Its fields are counted only after the
+        // fade: counting five million takes longer than a fade step on a
+        // busy machine, and would hold up the tick that watches the steps.
         while (form.Pool().Entries().Count() > 0) {
             Press();
-            if (form.Pool().Fields().Count() == c.fields)
+            if (form.Session().LastEntry().Line == 1)
                 break;
             FadeOut();
         }
-        ASSERT_EQ(form.Pool().Fields().Count(), c.fields);
+        ASSERT_EQ(form.Session().LastEntry().Line, 1u);
         const std::set<int> seen = FadeWhileTicking();
+        ASSERT_EQ(form.Pool().Fields().Count(), c.fields);
         EXPECT_TRUE(std::includes(seen.begin(), seen.end(), everyStep.begin(), everyStep.end()))
             << "the event loop ran at " << seen.size() << " of the " << everyStep.size() << " fade steps";
         EXPECT_EQ(TForm1TestHook::Sequence(form).CurrentWord().Fade, presentation::FadeSteps);

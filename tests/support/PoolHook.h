@@ -12,7 +12,11 @@ namespace pool {
 // Fills a pool straight from a list, for tests that want a pool of a given
 // shape without writing a file.
 struct TEntryPoolTestHook {
-    static void SetEntries(TEntryPool& pool, TEntryList entries) { pool.entries_ = std::move(entries); }
+    static void SetEntries(TEntryPool& pool, TEntryList entries)
+    {
+        pool.drawn_.Fields.Keep();
+        pool.entries_ = std::move(entries);
+    }
 };
 
 } // namespace pool
