@@ -202,6 +202,13 @@ There is NO WARRANTY, to the extent permitted by law.
             <numerusform>%n entries left</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>… ほか %1 項目</source>
+        <translation>
+            <numerusform>… and %1 more field</numerusform>
+            <numerusform>… and %1 more fields</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

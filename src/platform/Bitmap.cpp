@@ -270,6 +270,8 @@ QImage RenderOutline(const QImage& glyphs, int width)
         }
     }
     return mask;
+}
+
 // Where a character starts in a long field, and the width before it.
 struct TMark {
     std::size_t Byte = 0;
