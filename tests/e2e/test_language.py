@@ -85,8 +85,11 @@ def run(t, args):
                 geometry = app.geometry(found)
                 _, shot = x.settled(box(geometry))
                 shot.save(os.path.join(t.artifacts, f"{label}-open-dialog.png"))
-                x.run("xdotool", "key", "--window", str(found), "Escape")
-                e2e.wait_for(lambda: titled(x, app, dialog) is None, SWITCH)
+                # To the dialog as a presenter's key goes, to the window that has
+                # the focus: the window found by its title need not still exist.
+                x.run("xdotool", "key", "Escape")
+                t.check(e2e.wait_for(lambda: titled(x, app, dialog) is None, SWITCH),
+                        f"{label}: Escape closes the dialog")
 
             app.key("alt+Return")
             t.require(app.wait_geometry(projector, SWITCH) == projector, f"{label}: Alt+Enter fills the projector")
