@@ -69,8 +69,8 @@ std::unique_ptr<draw::TDrawSession> NewSession(std::uint32_t seed)
     auto session = std::make_unique<draw::TDrawSession>(draw::TSessionOptions{
         .Record = {.Folder = Folder + "/records",
             .Warn =
-                [](const std::string& message) {
-                    std::fprintf(stderr, "%s\n", message.c_str());
+                [](const pool::TMessage& message) {
+                    std::fprintf(stderr, "%s\n", message.Text().c_str());
                     FUZZ_CHECK(false);
                 },
             .Now = [] { return std::time_t{1'800'000'000}; }},
@@ -153,7 +153,7 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
     }
     const draw::TVerdict verdict = draw::VerifyRecordFile(path, FieldText);
     if (!verdict.Follows)
-        std::fprintf(stderr, "%s\n", verdict.Message.c_str());
+        std::fprintf(stderr, "%s\n", verdict.Message.Text().c_str());
     FUZZ_CHECK(verdict.Follows);
     FUZZ_CHECK(verdict.Draws == draws && verdict.Voids == voids);
     const record::TRecord record = record::ReadRecord(path);
@@ -167,9 +167,8 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
     changed[at] = static_cast<char>(changed[at] ^ (1 + (seed & 0x7F)));
     WriteFile(path, changed);
     const draw::TVerdict any = draw::VerifyRecordFile(path, FieldText);
-    FUZZ_CHECK(!any.Message.empty());
-    if (any.Follows)
-        FUZZ_CHECK(any.Message.find(" follow from the record") != std::string::npos);
+    FUZZ_CHECK(!any.Message.Text().empty());
+    FUZZ_CHECK(any.Follows == (any.Message.Kind == pool::TMessageKind::VerifyFollows));
     WriteFile(path, text);
 
     // The data file changed after the draw, anywhere before its first 0x00.
