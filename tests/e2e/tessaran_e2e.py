@@ -250,6 +250,12 @@ def wait_for(condition, timeout=5.0, interval=0.05):
         time.sleep(interval)
 
 
+def has_japanese(text):
+    """Whether `text` holds kana, kanji, Japanese punctuation or full-width forms."""
+    return any(0x3000 <= ord(c) <= 0x30FF or 0x3400 <= ord(c) <= 0x4DBF or 0x4E00 <= ord(c) <= 0x9FFF
+               or 0xF900 <= ord(c) <= 0xFAFF or 0xFF00 <= ord(c) <= 0xFFEF for c in text)
+
+
 # --- pixels --------------------------------------------------------------------
 
 
@@ -561,6 +567,19 @@ class Display:
     def xrdb(self, resources):
         """Merges X resources, e.g. "Xft.dpi: 192", for programs started later."""
         self.run("xrdb", "-merge", input=resources)
+
+    def clipboard(self, timeout=5.0):
+        """The text a program of this display has put on the clipboard
+        (Ctrl+C in a message box copies its title, text and buttons), read
+        from its owner as any other client would; None while nobody holds any."""
+        if not shutil.which("xclip"):
+            raise Fatal("missing tool: xclip (./test installs it)")
+
+        def read():
+            done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                                  capture_output=True, timeout=10)
+            return done.stdout.decode("utf-8") if done.returncode == 0 and done.stdout else None
+        return wait_for(read, timeout)
 
     def window_manager(self, name="openbox", timeout=60):
         """Starts a window manager and waits until it has taken the screen.
