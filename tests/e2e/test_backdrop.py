@@ -204,12 +204,12 @@ LANGUAGES = [
 
 
 def broken(t, args, label, env, wording):
-    with e2e.xvfb(1280, 1024) as x:
+    with e2e.xvfb(1280, 1024) as x, e2e.accessibility() as words:
         folder = party(t, f"broken-{label}")
         picture = os.path.join(os.path.realpath(folder), "backdrop.jpg")
         with open(picture, "w") as f:
             f.write("not a picture\n")
-        app = x.start(args.binary, cwd=folder, env=env)
+        app = x.start(args.binary, cwd=folder, env=dict(env, **words.env))
 
         def boxes():
             out = x.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
@@ -224,13 +224,13 @@ def broken(t, args, label, env, wording):
         window, g = shown[0]
         _, shot = x.settled(box(g))
         shot.save(os.path.join(t.artifacts, f"broken-picture-{label}.png"))
-        x.run("xdotool", "mousemove", str(g[0] + g[2] // 2), str(g[1] + g[3] // 2))
-        # The box's own Ctrl+C puts its words on the clipboard, as the presenter reads them.
-        x.run("xdotool", "key", "ctrl+c")
-        text = x.clipboard() or ""
-        t.check(wording.format(picture) in text, f"{label}: the box says {wording.format(picture)!r} ({text!r})", shot)
+        # The box's words as the program shows them to a screen reader.
+        said = e2e.wait_for(lambda: [text for role, text in words.texts() if role == "label" and "backdrop.jpg" in text], 5)
+        t.check(said == [wording.format(picture)], f"{label}: the box says {wording.format(picture)!r} ({said})", shot)
         if label == "English":
-            t.check(not e2e.has_japanese(text), f"{label}: no Japanese in the box ({text!r})", shot)
+            t.check(not any(e2e.has_japanese(text) for _, text in words.texts()),
+                    f"{label}: no Japanese in any window ({words.texts()})", shot)
+        x.run("xdotool", "mousemove", str(g[0] + g[2] // 2), str(g[1] + g[3] // 2))
         x.run("xdotool", "key", "Return")
         t.check(e2e.wait_for(lambda: not boxes(), 5), f"{label}: broken picture: Enter closes the box")
         main = app.window(name="^Tessaran$")
@@ -251,7 +251,7 @@ def run(t, args):
     e2e.run_each(t, [
         ("two sizes and the console", lambda: two_sizes_and_console(t, args, want)),
         ("200 %", lambda: scale_two(t, args)),
-    ] + [(f"broken picture in {label}", lambda case=case: broken(t, args, *case)) for case in LANGUAGES])
+    ] + [(f"broken picture in {case[0]}", lambda case=case: broken(t, args, *case)) for case in LANGUAGES])
 
 
 if __name__ == "__main__":
