@@ -2,46 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja">
 <context>
-    <name>StartUp</name>
-    <message>
-        <source>Wayland ディスプレイ %1 に接続する Qt のプラグインがありません（パッケージ qt6-wayland）</source>
-        <translation>Qt has no plugin to reach the Wayland display %1 (package qt6-wayland)</translation>
-    </message>
-    <message>
-        <source>Wayland ディスプレイ %1 に接続できません</source>
-        <translation>cannot reach the Wayland display %1</translation>
-    </message>
-    <message>
-        <source>X ディスプレイに接続する Qt のプラグインがありません（パッケージ qt6-base の xcb）</source>
-        <translation>Qt has no plugin to reach an X display (xcb, in package qt6-base)</translation>
-    </message>
-    <message>
-        <source>X ディスプレイが指定されていません（DISPLAY が空です）</source>
-        <translation>no X display is named (DISPLAY is empty)</translation>
-    </message>
-    <message>
-        <source>X ディスプレイ %1 に接続できません</source>
-        <translation>cannot reach the X display %1</translation>
-    </message>
-    <message>
-        <source>Qt のプラットフォーム %1 がありません</source>
-        <translation>Qt has no platform %1</translation>
-    </message>
-    <message>
-        <source>Qt のプラットフォーム %1 を開始できません</source>
-        <translation>Qt&apos;s platform %1 cannot start</translation>
-    </message>
-    <message>
-        <source>画面を開けません: %1</source>
-        <translation>cannot open a window: %1</translation>
-    </message>
-    <message>
-        <source>。</source>
-        <comment>between two reasons</comment>
-        <translation>; </translation>
-    </message>
-</context>
-<context>
     <name>TCommandLine</name>
     <message>
         <source>抽選会のための抽選プログラム</source>
@@ -72,10 +32,6 @@
         <translation>Keep no record of the draw</translation>
     </message>
     <message>
-        <source>オプション %1 は使えません</source>
-        <translation>unknown option %1</translation>
-    </message>
-    <message>
         <source>ライセンス GPLv3+: GNU GPL バージョン 3 またはそれ以降 &lt;https://gnu.org/licenses/gpl.html&gt;
 これはフリーソフトウェアです。自由に変更して再配布できます。
 法律で認められる範囲で、保証は一切ありません。
@@ -84,14 +40,6 @@
 This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law.
 </translation>
-    </message>
-    <message>
-        <source>ファイルは一つだけ指定してください</source>
-        <translation>give only one file</translation>
-    </message>
-    <message>
-        <source>--resume と --verify は同時に使えません</source>
-        <translation>--resume and --verify cannot be used together</translation>
     </message>
 </context>
 <context>
@@ -397,16 +345,6 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>大きすぎます</source>
         <translation>too large</translation>
     </message>
-</context>
-<context>
-    <name>TPresentationMode</name>
-    <message>
-        <source>抽選を全画面で表示中</source>
-        <translation>Showing a lottery draw full screen</translation>
-    </message>
-</context>
-<context>
-    <name>TSoundDecoder</name>
     <message>
         <source>読み終わりませんでした</source>
         <translation>reading did not finish</translation>
@@ -427,9 +365,6 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>音の形式が読めません</source>
         <translation>the sound’s format cannot be read</translation>
     </message>
-</context>
-<context>
-    <name>TSoundOutput</name>
     <message>
         <source>音声の出力を開けません</source>
         <translation>the sound output cannot be opened</translation>
@@ -442,9 +377,6 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>音声の出力先がありません</source>
         <translation>there is no sound output</translation>
     </message>
-</context>
-<context>
-    <name>TSoundPlayer</name>
     <message>
         <source>効果音を鳴らせません (%1)。音は鳴らさずに続けます</source>
         <translation>Sound effects cannot be played (%1). Going on without sound</translation>
@@ -452,6 +384,67 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>効果音のファイルを読めません: %1 (%2)。この音は鳴りません</source>
         <translation>Cannot read the sound file %1 (%2). That sound will not play</translation>
+    </message>
+    <message>
+        <source>画面を開けません: %1</source>
+        <translation>cannot open a window: %1</translation>
+    </message>
+    <message>
+        <source>%1。%2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>Wayland ディスプレイ %1 に接続する Qt のプラグインがありません（パッケージ qt6-wayland）</source>
+        <translation>Qt has no plugin to reach the Wayland display %1 (package qt6-wayland)</translation>
+    </message>
+    <message>
+        <source>Wayland ディスプレイ %1 に接続できません</source>
+        <translation>cannot reach the Wayland display %1</translation>
+    </message>
+    <message>
+        <source>X ディスプレイに接続する Qt のプラグインがありません（パッケージ qt6-base の xcb）</source>
+        <translation>Qt has no plugin to reach an X display (xcb, in package qt6-base)</translation>
+    </message>
+    <message>
+        <source>X ディスプレイが指定されていません（DISPLAY が空です）</source>
+        <translation>no X display is named (DISPLAY is empty)</translation>
+    </message>
+    <message>
+        <source>X ディスプレイ %1 に接続できません</source>
+        <translation>cannot reach the X display %1</translation>
+    </message>
+    <message>
+        <source>Qt のプラットフォーム %1 がありません</source>
+        <translation>Qt has no platform %1</translation>
+    </message>
+    <message>
+        <source>Qt のプラットフォーム %1 を開始できません</source>
+        <translation>Qt&apos;s platform %1 cannot start</translation>
+    </message>
+    <message>
+        <source>オプション %1 は使えません</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>ファイルは一つだけ指定してください</source>
+        <translation>give only one file</translation>
+    </message>
+    <message>
+        <source>--resume と --verify は同時に使えません</source>
+        <translation>--resume and --verify cannot be used together</translation>
+    </message>
+    <message>
+        <source>最後に引いた当選者を取り消しますか？
+%1</source>
+        <translation>Void the last winner drawn?
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TPresentationMode</name>
+    <message>
+        <source>抽選を全画面で表示中</source>
+        <translation>Showing a lottery draw full screen</translation>
     </message>
 </context>
 <context>
@@ -483,12 +476,6 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>当選者（新しい順）</source>
         <translation>Winners (newest first)</translation>
-    </message>
-    <message>
-        <source>最後に引いた当選者を取り消しますか？
-%1</source>
-        <translation>Void the last winner drawn?
-%1</translation>
     </message>
     <message>
         <source>最後に引いた当選者：%1</source>

@@ -4,6 +4,7 @@
 #include "console/ConsoleWindow.h"
 
 #include "console/StagePreview.h"
+#include "platform/Language.h"
 #include "presentation/RevealSequence.h"
 #include "presentation/AudienceView.h"
 
@@ -289,8 +290,8 @@ void TConsoleWindow::ConfirmVoid()
     // Not a child: leaving full screen meanwhile closes this window, which
     // must not take the open box with it.
     QMessageBox box(QMessageBox::Question, windowTitle(),
-        tr("最後に引いた当選者を取り消しますか？\n%1")
-            .arg(contents_.Winners.empty() ? QString() : contents_.Winners.front().Text),
+        platform::Words({pool::TMessageKind::VoidQuestion,
+            {contents_.Winners.empty() ? std::string() : contents_.Winners.front().Text.toStdString()}}),
         QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setFont(font());

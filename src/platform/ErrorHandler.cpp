@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <new>
+#include <optional>
 
 namespace platform {
 
@@ -26,6 +27,16 @@ void ShowErrorBox(const QString& text, const QString& title)
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void Report(const QString& message)
+{
+    const QString text = ErrorBoxText(message);
+    const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
+    if (Reporter())
+        Reporter()(text, title);
+    else
+        ShowErrorBox(text, title);
 }
 
 } // namespace
@@ -56,30 +67,26 @@ void SetErrorReporter(TErrorReporter reporter)
     Reporter() = std::move(reporter);
 }
 
-void ReportError(const QString& message)
+void ReportError(const pool::TMessage& message)
 {
-    const QString text = ErrorBoxText(message);
-    const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
-    if (Reporter())
-        Reporter()(text, title);
-    else
-        ShowErrorBox(text, title);
+    Report(Words(message));
 }
 
 bool RunHandler(const std::function<void()>& handler)
 {
-    QString message;
+    // Reported once the exception is gone: the box runs an event loop of its own.
+    std::optional<pool::TMessage> message;
     try {
         handler();
         return true;
     } catch (const pool::TError& error) {
-        message = Words(error.Message());
+        message = error.Message();
     } catch (const std::bad_alloc&) {
-        message = Words({pool::TMessageKind::ResourcesShort, {}});
+        message = pool::TMessage{pool::TMessageKind::ResourcesShort, {}};
     } catch (...) {
         // Not one of ours: shown with an empty text, as nothing better is known.
     }
-    ReportError(message);
+    Report(message ? Words(*message) : QString());
     return false;
 }
 

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "pool/Messages.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,11 +18,12 @@ QString ErrorBoxText(const QString& message);
 // every character after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
-// Shows an error to the presenter: a modal box with the stop icon and OK.
-// Tests replace it to collect the texts instead.
+// Shows an error to the presenter: a modal box with the stop icon and OK,
+// the message worded in the language spoken. Tests replace the box to
+// collect the texts instead.
 using TErrorReporter = std::function<void(const QString& text, const QString& title)>;
 void SetErrorReporter(TErrorReporter reporter);
-void ReportError(const QString& message);
+void ReportError(const pool::TMessage& message);
 
 // Runs one event handler. Any error escaping it is reported and swallowed, so
 // no exception ever reaches Qt's event loop and the program goes on.

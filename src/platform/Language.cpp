@@ -91,8 +91,11 @@ QString Words(const pool::TMessage& message)
             .arg(QCoreApplication::translate("TMessage", "抽選 %n 件", nullptr, draws),
                 QCoreApplication::translate("TMessage", "取り消し %n 件", nullptr, voids));
     }
+    std::vector<std::string> args = message.Args;
+    for (const pool::TMessage& reason : message.Reasons)
+        args.push_back(Words(reason).toStdString());
     const QByteArray text = QCoreApplication::translate("TMessage", pool::MessageSource(message.Kind)).toUtf8();
-    return QString::fromStdString(pool::FillIn(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), message.Args));
+    return QString::fromStdString(pool::FillIn(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), args));
 }
 
 } // namespace platform

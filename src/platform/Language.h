@@ -29,7 +29,8 @@ QString DesktopLanguage();
 // them all away. The application object must exist and owns them.
 void SpeakLanguage(const QString& language);
 
-// A message of the Qt-free code, in the language spoken.
+// A message in the language spoken, its reasons worded with it: the one way
+// a box, a warning or a line on standard error is worded.
 QString Words(const pool::TMessage& message);
 
 } // namespace platform

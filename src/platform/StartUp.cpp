@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -96,27 +98,24 @@ void PassHeldMessagesOn()
     }
 }
 
-QString Quoted(const QString& name)
+std::string Quoted(const QString& name)
 {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return (QLatin1Char('"') + name + QLatin1Char('"')).toStdString();
 }
 
-QString WaylandPart(bool pluginMissing, const QString& display)
+pool::TMessage WaylandPart(bool pluginMissing, const QString& display)
 {
-    const QString name = Quoted(display.isEmpty() ? QStringLiteral("wayland-0") : display);
-    if (pluginMissing)
-        return QCoreApplication::translate("StartUp", "Wayland ディスプレイ %1 に接続する Qt のプラグインがありません（パッケージ qt6-wayland）")
-            .arg(name);
-    return QCoreApplication::translate("StartUp", "Wayland ディスプレイ %1 に接続できません").arg(name);
+    const std::string name = Quoted(display.isEmpty() ? QStringLiteral("wayland-0") : display);
+    return {pluginMissing ? pool::TMessageKind::WaylandPluginMissing : pool::TMessageKind::WaylandUnreachable, {name}};
 }
 
-QString XPart(bool pluginMissing, const QString& display)
+pool::TMessage XPart(bool pluginMissing, const QString& display)
 {
     if (pluginMissing)
-        return QCoreApplication::translate("StartUp", "X ディスプレイに接続する Qt のプラグインがありません（パッケージ qt6-base の xcb）");
+        return {pool::TMessageKind::XPluginMissing, {}};
     if (display.isEmpty())
-        return QCoreApplication::translate("StartUp", "X ディスプレイが指定されていません（DISPLAY が空です）");
-    return QCoreApplication::translate("StartUp", "X ディスプレイ %1 に接続できません").arg(Quoted(display));
+        return {pool::TMessageKind::XDisplayUnnamed, {}};
+    return {pool::TMessageKind::XUnreachable, {Quoted(display)}};
 }
 
 } // namespace
@@ -126,7 +125,7 @@ QString NoDisplayMessage(const QStringList& qtMessages, const QString& waylandDi
     // "Could not find the Qt platform plugin "wayland" in """ or
     // "Could not load the Qt platform plugin "xcb" in "" even though it was found."
     static const QRegularExpression tried(QStringLiteral("Could not (find|load) the Qt platform plugin \"([^\"]*)\""));
-    QStringList parts;
+    std::vector<pool::TMessage> parts;
     bool waylandSaid = false;
     bool xSaid = false;
     for (const QString& message : qtMessages) {
@@ -137,25 +136,55 @@ QString NoDisplayMessage(const QStringList& qtMessages, const QString& waylandDi
         const QString platform = match.captured(2);
         if (platform.startsWith(QLatin1String("wayland"))) {
             if (!waylandSaid)
-                parts << WaylandPart(missing, waylandDisplay);
+                parts.push_back(WaylandPart(missing, waylandDisplay));
             waylandSaid = true;
         } else if (platform == QLatin1String("xcb")) {
             if (!xSaid)
-                parts << XPart(missing, xDisplay);
+                parts.push_back(XPart(missing, xDisplay));
             xSaid = true;
         } else {
-            parts << (missing ? QCoreApplication::translate("StartUp", "Qt のプラットフォーム %1 がありません")
-                              : QCoreApplication::translate("StartUp", "Qt のプラットフォーム %1 を開始できません"))
-                         .arg(Quoted(platform));
+            parts.push_back({missing ? pool::TMessageKind::PlatformMissing : pool::TMessageKind::PlatformCannotStart,
+                {Quoted(platform)}});
         }
     }
     // Qt said nothing we know: name what the environment points at.
-    if (parts.isEmpty()) {
+    if (parts.empty()) {
         if (!waylandDisplay.isEmpty())
-            parts << WaylandPart(false, waylandDisplay);
-        parts << XPart(false, xDisplay);
+            parts.push_back(WaylandPart(false, waylandDisplay));
+        parts.push_back(XPart(false, xDisplay));
     }
-    return QCoreApplication::translate("StartUp", "画面を開けません: %1").arg(parts.join(QCoreApplication::translate("StartUp", "。", "between two reasons")));
+    // The reasons in the order Qt tried them, each pair joined as one.
+    pool::TMessage reasons = std::move(parts.back());
+    for (auto part = parts.rbegin() + 1; part != parts.rend(); ++part)
+        reasons = {pool::TMessageKind::TwoReasons, {}, {std::move(*part), std::move(reasons)}};
+    return Words({pool::TMessageKind::NoDisplay, {}, {std::move(reasons)}});
+}
+
+namespace {
+
+std::atomic<const QThread*> soundThread{nullptr};
+QtMessageHandler beforeSoundFilter = nullptr;
+
+void FilterSoundMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool fromSound = QThread::currentThread() == soundThread.load() ||
+        message.startsWith(QLatin1String("Stream error")) || message.startsWith(QLatin1String("Failed to get "));
+    if (fromSound && type != QtFatalMsg)
+        return;
+    if (beforeSoundFilter != nullptr)
+        beforeSoundFilter(type, context, message);
+}
+
+} // namespace
+
+void DropSoundLibraryMessages(const QThread* thread)
+{
+    soundThread = thread;
+    static const bool installed = [] {
+        beforeSoundFilter = qInstallMessageHandler(FilterSoundMessages);
+        return true;
+    }();
+    (void)installed;
 }
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)

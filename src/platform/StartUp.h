@@ -8,6 +8,7 @@
 #include <memory>
 
 class QApplication;
+class QThread;
 
 namespace platform {
 
@@ -22,5 +23,12 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv);
 // plugins "not found" or "found but not loaded") and the environment's
 // WAYLAND_DISPLAY and DISPLAY (empty when unset).
 QString NoDisplayMessage(const QStringList& qtMessages, const QString& waylandDisplay, const QString& xDisplay);
+
+// Qt's sound libraries print their own failures, from the sound thread and
+// from the sound server's connection thread; the sound player tells each
+// failure once in words of its own, so theirs would only repeat it. From the
+// first call on they are dropped: all that `thread` prints (null: no sound
+// thread just now) and the server connection's own lines.
+void DropSoundLibraryMessages(const QThread* thread);
 
 } // namespace platform

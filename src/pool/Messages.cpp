@@ -55,8 +55,31 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "WAVE に fmt チャンクがありません"),
     QT_TRANSLATE_NOOP("TMessage", "WAVE に音のデータがありません"),
     QT_TRANSLATE_NOOP("TMessage", "大きすぎます"),
+    QT_TRANSLATE_NOOP("TMessage", "読み終わりませんでした"),
+    QT_TRANSLATE_NOOP("TMessage", "音のデータがありません"),
+    QT_TRANSLATE_NOOP("TMessage", "音のファイルとして読めません"),
+    QT_TRANSLATE_NOOP("TMessage", "この形式を読む仕組みがありません"),
+    QT_TRANSLATE_NOOP("TMessage", "音の形式が読めません"),
+    QT_TRANSLATE_NOOP("TMessage", "音声の出力を開けません"),
+    QT_TRANSLATE_NOOP("TMessage", "音声の出力に書き込めません"),
+    QT_TRANSLATE_NOOP("TMessage", "音声の出力先がありません"),
+    QT_TRANSLATE_NOOP("TMessage", "効果音を鳴らせません (%1)。音は鳴らさずに続けます"),
+    QT_TRANSLATE_NOOP("TMessage", "効果音のファイルを読めません: %1 (%2)。この音は鳴りません"),
     // The reason as the system (or Qt) words it.
     "%1",
+    QT_TRANSLATE_NOOP("TMessage", "画面を開けません: %1"),
+    QT_TRANSLATE_NOOP("TMessage", "%1。%2"),
+    QT_TRANSLATE_NOOP("TMessage", "Wayland ディスプレイ %1 に接続する Qt のプラグインがありません（パッケージ qt6-wayland）"),
+    QT_TRANSLATE_NOOP("TMessage", "Wayland ディスプレイ %1 に接続できません"),
+    QT_TRANSLATE_NOOP("TMessage", "X ディスプレイに接続する Qt のプラグインがありません（パッケージ qt6-base の xcb）"),
+    QT_TRANSLATE_NOOP("TMessage", "X ディスプレイが指定されていません（DISPLAY が空です）"),
+    QT_TRANSLATE_NOOP("TMessage", "X ディスプレイ %1 に接続できません"),
+    QT_TRANSLATE_NOOP("TMessage", "Qt のプラットフォーム %1 がありません"),
+    QT_TRANSLATE_NOOP("TMessage", "Qt のプラットフォーム %1 を開始できません"),
+    QT_TRANSLATE_NOOP("TMessage", "オプション %1 は使えません"),
+    QT_TRANSLATE_NOOP("TMessage", "ファイルは一つだけ指定してください"),
+    QT_TRANSLATE_NOOP("TMessage", "--resume と --verify は同時に使えません"),
+    QT_TRANSLATE_NOOP("TMessage", "最後に引いた当選者を取り消しますか？\n%1"),
 };
 static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
 
@@ -69,7 +92,10 @@ const char* MessageSource(TMessageKind kind)
 
 std::string TMessage::Text() const
 {
-    return FillIn(MessageSource(Kind), Args);
+    std::vector<std::string> all = Args;
+    for (const TMessage& reason : Reasons)
+        all.push_back(reason.Text());
+    return FillIn(MessageSource(Kind), all);
 }
 
 std::string FillIn(std::string_view text, const std::vector<std::string>& args)

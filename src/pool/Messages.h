@@ -9,9 +9,11 @@
 
 namespace pool {
 
-// Everything the Qt-free code has to tell the presenter, as a value: the
-// window words it in the presenter's language, and Text() in the program's
-// own, Japanese. The comment after each kind lists its arguments in order.
+// Everything the program has to tell the presenter, in a box or a line on
+// standard error, as a value: platform::Words words it in the presenter's
+// language, and Text() in the program's own, Japanese. The comment after each
+// kind lists its arguments in order; a "reason" is a message of its own (see
+// TMessage::Reasons).
 enum class TMessageKind {
     ListIndexOutOfRange,    // index
     FileCannotOpen,         // file
@@ -52,13 +54,39 @@ enum class TMessageKind {
     WaveWithoutFormat,      //
     WaveWithoutSound,       //
     SoundFileTooLarge,      //
-    SoundFileUnreadable,    // the system's reason, already in the presenter's language
+    SoundDecodeUnfinished,  //
+    SoundDecodedNothing,    //
+    NotASoundFile,          //
+    SoundFormatNoReader,    //
+    SoundFormatUnreadable,  //
+    SoundOutputCannotOpen,  //
+    SoundOutputCannotWrite, //
+    SoundOutputMissing,     //
+    SoundCannotPlay,        // reason
+    SoundFileCannotPlay,    // file, reason
+    SystemReason,           // the system's (or Qt's) own words, already in the presenter's language
+    NoDisplay,              // reason
+    TwoReasons,             // reason, reason
+    WaylandPluginMissing,   // display, quoted
+    WaylandUnreachable,     // display, quoted
+    XPluginMissing,         //
+    XDisplayUnnamed,        //
+    XUnreachable,           // display, quoted
+    PlatformMissing,        // platform, quoted
+    PlatformCannotStart,    // platform, quoted
+    UnknownOption,          // option
+    OneFileOnly,            //
+    ResumeWithVerify,       //
+    VoidQuestion,           // the winner's fields
 };
-inline constexpr int MessageKinds = static_cast<int>(TMessageKind::SoundFileUnreadable) + 1;
+inline constexpr int MessageKinds = static_cast<int>(TMessageKind::VoidQuestion) + 1;
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::NoRecord;
     std::vector<std::string> Args; // UTF-8 text, file names byte for byte
+    // Messages that fill the places after Args, worded in the same language
+    // as this one: why a sound file cannot be played, why no display opened.
+    std::vector<TMessage> Reasons {};
 
     // In Japanese, the program's own language.
     std::string Text() const;

@@ -34,17 +34,6 @@ QImage OnWhite(const QImage& picture)
 
 } // namespace
 
-QString BackdropFileBeside(const QString& dataFile)
-{
-    const QDir folder = QFileInfo(dataFile).absoluteDir();
-    for (const char* name : {"backdrop.png", "backdrop.jpg", "backdrop.jpeg"}) {
-        const QFileInfo candidate(folder.filePath(QLatin1String(name)));
-        if (candidate.exists() && !candidate.isDir())
-            return candidate.filePath();
-    }
-    return QString();
-}
-
 QImage ReadBackdropPicture(const QString& path)
 {
     QFile file(path);

@@ -21,9 +21,6 @@ public:
 constexpr int LargestBackdropSide = 16384;
 constexpr qint64 LargestBackdropBytes = 256LL * 1024 * 1024;
 
-// The backdrop picture beside a data file: backdrop.png, else backdrop.jpg
-// (or .jpeg); empty when there is none.
-QString BackdropFileBeside(const QString& dataFile);
 // Reads a backdrop picture, upright as the camera held it. Throws
 // TBackdropError when the file cannot be read, is no picture or is too large.
 QImage ReadBackdropPicture(const QString& path);

@@ -3,7 +3,6 @@
 #include "sound/SoundDecoder.h"
 
 #include <QAudioBuffer>
-#include <QCoreApplication>
 #include <QAudioDecoder>
 #include <QTimer>
 #include <QUrl>
@@ -52,21 +51,23 @@ TSoundDecoder::TSoundDecoder(const QString& path, std::function<void(TDecoded)> 
     : QObject(parent), decoder_(new QAudioDecoder(this)), limit_(new QTimer(this)), done_(std::move(done))
 {
     limit_->setSingleShot(true);
-    connect(limit_, &QTimer::timeout, this, [this] { Finish(QCoreApplication::translate("TSoundDecoder", "読み終わりませんでした")); });
+    connect(limit_, &QTimer::timeout, this, [this] { Finish(pool::TMessage{pool::TMessageKind::SoundDecodeUnfinished, {}}); });
     connect(decoder_, &QAudioDecoder::bufferReady, this, &TSoundDecoder::TakeBuffers);
     connect(decoder_, &QAudioDecoder::finished, this, [this] {
         TakeBuffers();
         if (pcm_.Frames() == 0)
-            Finish(QCoreApplication::translate("TSoundDecoder", "音のデータがありません"));
+            Finish(pool::TMessage{pool::TMessageKind::SoundDecodedNothing, {}});
         else
             Finish(std::move(pcm_));
     });
     connect(decoder_, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this, [this](QAudioDecoder::Error) {
-        Finish(decoder_->errorString().isEmpty() ? QCoreApplication::translate("TSoundDecoder", "音のファイルとして読めません") : decoder_->errorString());
+        const QString reason = decoder_->errorString();
+        Finish(reason.isEmpty() ? pool::TMessage{pool::TMessageKind::NotASoundFile, {}}
+                                : pool::TMessage{pool::TMessageKind::SystemReason, {reason.toStdString()}});
     });
     if (!decoder_->isSupported()) {
         // Told from the event loop, as every other outcome is.
-        QTimer::singleShot(0, this, [this] { Finish(QCoreApplication::translate("TSoundDecoder", "この形式を読む仕組みがありません")); });
+        QTimer::singleShot(0, this, [this] { Finish(pool::TMessage{pool::TMessageKind::SoundFormatNoReader, {}}); });
         return;
     }
     // Asked for in the clips' own rate and channels: the framework then
@@ -102,7 +103,7 @@ void TSoundDecoder::TakeBuffers()
         }
         // A stream that changes its format midway is one we cannot splice.
         if (format.sampleRate() != pcm_.Rate || format.channelCount() != pcm_.Channels || !Append(pcm_, buffer)) {
-            Finish(QCoreApplication::translate("TSoundDecoder", "音の形式が読めません"));
+            Finish(pool::TMessage{pool::TMessageKind::SoundFormatUnreadable, {}});
             return;
         }
         if (static_cast<double>(pcm_.Frames()) >= LongestClipSeconds * pcm_.Rate) {

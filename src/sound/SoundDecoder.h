@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pool/Messages.h"
 #include "sound/Clip.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class QTimer;
 namespace sound {
 
 // The outcome of decoding a file: the sound, or why there is none.
-using TDecoded = std::variant<TPcm, QString>;
+using TDecoded = std::variant<TPcm, pool::TMessage>;
 
 // Decodes one compressed sound file (Ogg Vorbis, MP3, whatever the system's
 // media framework reads) with Qt's decoder, in the background of the thread

@@ -6,7 +6,6 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
@@ -45,19 +44,19 @@ qsizetype BytesFor(int milliseconds)
     return static_cast<qsizetype>(ClipRate) * milliseconds / 1000 * static_cast<qsizetype>(ClipFrameBytes);
 }
 
-QString Reason(QAudio::Error error)
+pool::TMessage Reason(QAudio::Error error)
 {
     switch (error) {
     case QAudio::OpenError:
-        return QCoreApplication::translate("TSoundOutput", "音声の出力を開けません");
+        return {pool::TMessageKind::SoundOutputCannotOpen, {}};
     case QAudio::IOError:
-        return QCoreApplication::translate("TSoundOutput", "音声の出力に書き込めません");
+        return {pool::TMessageKind::SoundOutputCannotWrite, {}};
     case QAudio::UnderrunError:
     case QAudio::FatalError:
     case QAudio::NoError:
         break;
     }
-    return QCoreApplication::translate("TSoundOutput", "音声の出力先がありません");
+    return {pool::TMessageKind::SoundOutputMissing, {}};
 }
 
 } // namespace
@@ -90,7 +89,6 @@ bool TSoundOutput::Open()
         Close();
         return false;
     }
-    error_.clear();
     return true;
 }
 
@@ -191,10 +189,10 @@ bool TSoundOutput::Write(TVoice& voice, const char* data, qint64 bytes)
     return false;
 }
 
-void TSoundOutput::Fail(const QString& reason)
+void TSoundOutput::Fail(pool::TMessage reason)
 {
     Close();
-    error_ = reason;
+    error_ = std::move(reason);
 }
 
 bool TSoundOutput::StartLoop(std::shared_ptr<const TClip> clip)

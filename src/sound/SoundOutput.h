@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pool/Messages.h"
 #include "sound/Clip.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QString>
 #include <memory>
 #include <vector>
 
@@ -30,7 +30,7 @@ public:
     void Close();
     bool IsOpen() const { return !voices_.empty(); }
     // Why the last Open, Play or StartLoop failed.
-    const QString& Error() const { return error_; }
+    const pool::TMessage& Error() const { return error_; }
 
     // Plays a clip whole, from its start, alongside whatever else plays.
     // False when the device failed; it is closed then.
@@ -55,7 +55,7 @@ private:
     TVoice* FreeVoice();
     bool Write(TVoice& voice, const char* data, qint64 bytes);
     void FeedLoop();
-    void Fail(const QString& reason);
+    void Fail(pool::TMessage reason);
 
     QElapsedTimer clock_;
     std::vector<TVoice> voices_;
@@ -63,7 +63,7 @@ private:
     std::shared_ptr<const TClip> loop_; // the clip looping
     std::size_t loopFrame_ = 0;   // next frame of it to write
     QTimer* feed_;
-    QString error_;
+    pool::TMessage error_;
 };
 
 } // namespace sound

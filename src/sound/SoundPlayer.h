@@ -40,8 +40,8 @@ public:
     // Silent until switched on; nothing is started before.
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
-    // The folder of the data file loaded: its sounds/ folder replaces the
-    // built-in cues one by one (draw, field, last, roll; .wav, .ogg or .mp3).
+    // The party's sounds folder: its files replace the built-in cues one by
+    // one (draw, field, last, roll; .wav, .ogg or .mp3). Empty: none.
     void SetFolder(const QString& folder);
 
     void Play(TCue cue);

@@ -3,6 +3,8 @@
 
 #include "CommandLine.h"
 
+#include "platform/Language.h"
+
 #include <QCoreApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -79,8 +81,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
 
     TCommandLine result;
     const QString name = arguments.isEmpty() ? QStringLiteral("tessaran") : QFileInfo(arguments.constFirst()).fileName();
-    auto fail = [&](const QString& message) {
-        result.Error = name + QStringLiteral(": ") + message + QLatin1Char('\n') + Usage(parser, name);
+    auto fail = [&](const pool::TMessage& message) {
+        result.Error = name + QStringLiteral(": ") + platform::Words(message) + QLatin1Char('\n') + Usage(parser, name);
         result.ExitCode = 2;
         return result;
     };
@@ -88,8 +90,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return fail(QCoreApplication::translate("TCommandLine", "オプション %1 は使えません").arg(unknown.constFirst()));
-        return fail(parser.errorText());
+            return fail({pool::TMessageKind::UnknownOption, {unknown.constFirst().toStdString()}});
+        // Qt's own words, as its translations give them.
+        return fail({pool::TMessageKind::SystemReason, {parser.errorText().toStdString()}});
     }
     if (parser.isSet(help)) {
         result.Output = Usage(parser, name);
@@ -109,13 +112,13 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return fail(QCoreApplication::translate("TCommandLine", "ファイルは一つだけ指定してください"));
+        return fail({pool::TMessageKind::OneFileOnly, {}});
     if (!files.isEmpty())
         result.FileName = files.constFirst();
     result.Resume = parser.isSet(resume);
     result.Verify = parser.isSet(verify);
     if (result.Resume && result.Verify)
-        return fail(QCoreApplication::translate("TCommandLine", "--resume と --verify は同時に使えません"));
+        return fail({pool::TMessageKind::ResumeWithVerify, {}});
     result.Record = !parser.isSet(noRecord);
     return result;
 }

@@ -5,7 +5,6 @@
 
 #include "platform/ErrorHandler.h"
 #include "presentation/AudienceView.h"
-#include "presentation/Backdrop.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -117,10 +116,8 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     // yesterday does not surprise anyone today.
     if (Settings().value(QLatin1String(SoundSetting), false).toBool())
         mnSoundClick();
-    besideData_ = draw_.Session().Observe([this](draw::TDrawEvent event) {
-        if (event == draw::TDrawEvent::Loaded)
-            LoadBesideDataFile();
-        else if (event == draw::TDrawEvent::Voided)
+    rollEnds_ = draw_.Session().Observe([this](draw::TDrawEvent event) {
+        if (event == draw::TDrawEvent::Voided)
             sound_.StopRoll();
     });
 
@@ -363,26 +360,6 @@ void TForm1::dropEvent(QDropEvent* event)
             platform::RunHandler([this, &path] { OpenFile(path); });
         },
         Qt::QueuedConnection);
-}
-
-// The party's own files beside the data file, found with every load as the
-// prize list is: the sounds replacing the built-in ones and the backdrop
-// picture. A picture that cannot be shown is reported and the stage keeps
-// its usual backdrop; nothing about it stops the draw.
-void TForm1::LoadBesideDataFile()
-{
-    const QString dataFile = QFile::decodeName(QByteArray::fromStdString(Session().DataFile()));
-    sound_.SetFolder(QFileInfo(dataFile).absolutePath());
-    QImage picture;
-    const QString pictureFile = presentation::BackdropFileBeside(dataFile);
-    if (!pictureFile.isEmpty()) {
-        try {
-            picture = presentation::ReadBackdropPicture(pictureFile);
-        } catch (const presentation::TBackdropError& error) {
-            platform::ReportError(QString::fromUtf8(error.what()));
-        }
-    }
-    draw_.Sequence().SetBackdrop(picture);
 }
 
 void TForm1::mnSelectClick()

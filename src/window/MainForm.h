@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CommandDispatch.h"
+#include "PartyFiles.h"
 #include "PresentationMode.h"
 #include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
@@ -116,7 +117,6 @@ private:
     void CreateMenus();
     void CreateOpenDialog();
     void PlaceWindow();
-    void LoadBesideDataFile();
     QSize InitialClientSize() const;
     std::unique_ptr<console::TConsoleWindow> MakeConsole();
 
@@ -127,7 +127,7 @@ private:
     //   view_                  shows the stage and hands its size to the sequence
     //   menus                  made in the constructor's body once view_ exists
     //   loadClock_             observes the session from the start
-    //   sound_, besideData_    the party's sounds and backdrop, found with each load
+    //   sound_, partyFiles_    the party's sounds and backdrop, found with each load
     //   presentation_          full screen; its console reads all of the above
     presentation::TStagedDraw draw_;
     TCommandDispatch dispatch_;
@@ -147,6 +147,7 @@ private:
     const std::optional<std::string> resumeRecord_;
     console::TLoadClock loadClock_{draw_.Session()};
     sound::TSoundPlayer sound_;
-    draw::TObservation besideData_;
+    TPartyFiles partyFiles_{draw_.Session(), draw_.Sequence(), sound_};
+    draw::TObservation rollEnds_;
     TPresentationMode presentation_;
 };

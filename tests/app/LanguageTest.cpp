@@ -24,6 +24,18 @@ namespace {
 
 const QStringList Shipped = {QStringLiteral("en")};
 
+// Kana, kanji, Japanese punctuation and the full-width forms: none of them
+// belongs in an English text.
+bool HasJapanese(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
 QStringList Captions(const QMenu* menu)
 {
     QStringList captions;
@@ -59,8 +71,9 @@ TEST(Language, FollowsTheDesktopsFirstLanguageItCanSpeak)
     EXPECT_EQ(platform::ShippedLanguages(), Shipped);
 }
 
-// Each kind of message the Qt-free code reports, worded by the window. The
-// Japanese is also the core's own text, so the two can never drift apart.
+// Each kind of message the program reports, worded in each language: the
+// Japanese is also the message's own text, so the two can never drift apart,
+// and no English wording keeps a Japanese character.
 TEST(Language, EveryMessageReadsInBothLanguages)
 {
     using enum pool::TMessageKind;
@@ -124,27 +137,71 @@ TEST(Language, EveryMessageReadsInBothLanguages)
         {{WaveWithoutFormat, {}}, "WAVE に fmt チャンクがありません", "the WAVE file has no fmt chunk"},
         {{WaveWithoutSound, {}}, "WAVE に音のデータがありません", "the WAVE file holds no sound"},
         {{SoundFileTooLarge, {}}, "大きすぎます", "too large"},
+        {{SoundDecodeUnfinished, {}}, "読み終わりませんでした", "reading did not finish"},
+        {{SoundDecodedNothing, {}}, "音のデータがありません", "no sound in it"},
+        {{NotASoundFile, {}}, "音のファイルとして読めません", "cannot be read as a sound file"},
+        {{SoundFormatNoReader, {}}, "この形式を読む仕組みがありません", "nothing here can read this format"},
+        {{SoundFormatUnreadable, {}}, "音の形式が読めません", "the sound’s format cannot be read"},
+        {{SoundOutputCannotOpen, {}}, "音声の出力を開けません", "the sound output cannot be opened"},
+        {{SoundOutputCannotWrite, {}}, "音声の出力に書き込めません", "the sound output cannot be written to"},
+        {{SoundOutputMissing, {}}, "音声の出力先がありません", "there is no sound output"},
+        // A reason is worded in the same language as the message around it.
+        {{SoundCannotPlay, {}, {{SoundOutputMissing, {}}}}, "効果音を鳴らせません (音声の出力先がありません)。音は鳴らさずに続けます",
+            "Sound effects cannot be played (there is no sound output). Going on without sound"},
+        {{SoundFileCannotPlay, {"/s/draw.wav"}, {{WaveChannelsUnsupported, {"9"}}}},
+            "効果音のファイルを読めません: /s/draw.wav (チャンネル数 9 の WAVE には対応していません)。この音は鳴りません",
+            "Cannot read the sound file /s/draw.wav (WAVE files with 9 channels are not supported). That sound will not play"},
         // The system's own words pass through as they are.
-        {{SoundFileUnreadable, {"No such file or directory"}}, "No such file or directory", "No such file or directory"},
+        {{SystemReason, {"No such file or directory"}}, "No such file or directory", "No such file or directory"},
+        {{SoundFileCannotPlay, {"/s/roll.ogg"}, {{SystemReason, {"Permission denied"}}}},
+            "効果音のファイルを読めません: /s/roll.ogg (Permission denied)。この音は鳴りません",
+            "Cannot read the sound file /s/roll.ogg (Permission denied). That sound will not play"},
+        {{NoDisplay, {}, {{TwoReasons, {}, {{WaylandUnreachable, {"\"wayland-1\""}}, {XDisplayUnnamed, {}}}}}},
+            "画面を開けません: Wayland ディスプレイ \"wayland-1\" に接続できません。X ディスプレイが指定されていません（DISPLAY が空です）",
+            "cannot open a window: cannot reach the Wayland display \"wayland-1\"; no X display is named (DISPLAY is empty)"},
+        {{TwoReasons, {}, {{PlatformMissing, {"\"eglfs\""}}, {TwoReasons, {}, {{PlatformCannotStart, {"\"vnc\""}}, {XUnreachable, {"\":7\""}}}}}},
+            "Qt のプラットフォーム \"eglfs\" がありません。Qt のプラットフォーム \"vnc\" を開始できません。X ディスプレイ \":7\" に接続できません",
+            "Qt has no platform \"eglfs\"; Qt's platform \"vnc\" cannot start; cannot reach the X display \":7\""},
+        {{WaylandPluginMissing, {"\"wayland-0\""}}, "Wayland ディスプレイ \"wayland-0\" に接続する Qt のプラグインがありません（パッケージ qt6-wayland）",
+            "Qt has no plugin to reach the Wayland display \"wayland-0\" (package qt6-wayland)"},
+        {{XPluginMissing, {}}, "X ディスプレイに接続する Qt のプラグインがありません（パッケージ qt6-base の xcb）",
+            "Qt has no plugin to reach an X display (xcb, in package qt6-base)"},
+        {{UnknownOption, {"frobnicate"}}, "オプション frobnicate は使えません", "unknown option frobnicate"},
+        {{OneFileOnly, {}}, "ファイルは一つだけ指定してください", "give only one file"},
+        {{ResumeWithVerify, {}}, "--resume と --verify は同時に使えません", "--resume and --verify cannot be used together"},
+        {{VoidQuestion, {"No.001 Sato"}}, "最後に引いた当選者を取り消しますか？\nNo.001 Sato", "Void the last winner drawn?\nNo.001 Sato"},
     };
     bool kindSeen[pool::MessageKinds] = {};
+    // A reason is raised with the message around it.
+    const auto see = [&kindSeen](const pool::TMessage& message, const auto& self) -> void {
+        kindSeen[static_cast<int>(message.Kind)] = true;
+        for (const pool::TMessage& reason : message.Reasons)
+            self(reason, self);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.japanese);
-        kindSeen[static_cast<int>(c.message.Kind)] = true;
+        see(c.message, see);
         EXPECT_EQ(c.message.Text(), c.japanese);
+        // The rows' arguments are ASCII: whatever Japanese a wording holds is the table's.
+        if (c.message.Kind != SystemReason) {
+            EXPECT_TRUE(HasJapanese(QString::fromUtf8(c.japanese)));
+        }
         {
             support::ScopedLanguage japanese(QStringLiteral("ja"));
             EXPECT_EQ(platform::Words(c.message), QString::fromUtf8(c.japanese));
         }
         support::ScopedLanguage english(QStringLiteral("en"));
-        EXPECT_EQ(platform::Words(c.message), QString::fromUtf8(c.english));
+        const QString words = platform::Words(c.message);
+        EXPECT_EQ(words, QString::fromUtf8(c.english));
+        EXPECT_FALSE(HasJapanese(words)) << words.toStdString();
     }
     for (int kind = 0; kind < pool::MessageKinds; ++kind)
         EXPECT_TRUE(kindSeen[kind]) << "no row for message kind " << kind;
 }
 
 // The window as each presenter meets it: menus with their access keys, the
-// open dialog, an error box and the console's lines.
+// open dialog, the error boxes of a load and of its party's picture, and the
+// console's lines.
 TEST(Language, TheWindowSpeaksTheChosenLanguage)
 {
     struct Case {
@@ -156,6 +213,7 @@ TEST(Language, TheWindowSpeaksTheChosenLanguage)
         QString dialogTitle;
         QStringList filters;
         QString cannotOpen;
+        const char* brokenPicture;
         QString nextPress;
         QString left;
         QString entry;
@@ -163,15 +221,16 @@ TEST(Language, TheWindowSpeaksTheChosenLanguage)
     const Case cases[] = {
         {"ja", {"ファイル(&F)", "表示(&V)", "ヘルプ(&H)"}, {"開く(&O)...\tCtrl+O", "抽選(&S)\tEnter", "ドラムロール(&R)\tD", "終了(&X)\tAlt+F4"},
             {"メニューバー(&M)\tEsc", "全画面表示(&F)\tAlt+Enter", "効果音(&S)\tM"}, {"バージョン情報(&A)..."}, "入力ファイルを選択してください。",
-            {"CSV ファイル (*.csv)", "全てのファイル (*.*)"}, "ファイル missing.csv は開けません.", "次の当選者を抽選", "残り 3 件", "まだ抽選していません"},
+            {"CSV ファイル (*.csv)", "全てのファイル (*.*)"}, "ファイル missing.csv は開けません.", "背景画像 %1 は画像として読めません.", "次の当選者を抽選", "残り 3 件", "まだ抽選していません"},
         {"en", {"&File", "&View", "&Help"}, {"&Open...\tCtrl+O", "&Draw\tEnter", "Drum &Roll\tD", "E&xit\tAlt+F4"},
             {"&Menu Bar\tEsc", "&Full Screen\tAlt+Enter", "&Sound Effects\tM"},
             {"&About Tessaran..."}, "Choose the data file", {"CSV files (*.csv)", "All files (*.*)"}, "The file missing.csv cannot be opened.",
-            "Draw the next winner", "3 entries left", "none yet"},
+            "The backdrop picture %1 cannot be read as a picture.", "Draw the next winner", "3 entries left", "none yet"},
     };
     TempDir dir;
     support::ScopedCurrentDir inDir(dir.Path(""));
     dir.Write("data.csv", "a\nb\nc\n");
+    const std::string picture = dir.Write("backdrop.jpg", "JFIF, but only in name");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         support::ScopedLanguage language(QString::fromLatin1(c.language));
@@ -191,6 +250,8 @@ TEST(Language, TheWindowSpeaksTheChosenLanguage)
         EXPECT_EQ(boxes.Texts(), QStringList{c.cannotOpen});
 
         form.Session().Load(dir.Path("data.csv"));
+        EXPECT_EQ(boxes.Texts(), (QStringList{c.cannotOpen, QString::fromUtf8(c.brokenPicture).arg(QString::fromStdString(picture))}))
+            << boxes.Texts().join(QLatin1Char('\n')).toStdString();
         const console::TConsoleContents contents = console::ReadContents(form.Session(), false);
         EXPECT_EQ(contents.Next, c.nextPress);
         EXPECT_EQ(contents.Left, c.left);

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,43 @@ TEST_F(PartyTest, PictureFoundWithEachLoad)
     EXPECT_TRUE(boxes.Texts()[0].startsWith(QStringLiteral("背景画像 %1 は画像として読めません").arg(QString::fromStdString(brokenPicture))))
         << boxes.Texts()[0].toStdString();
     EXPECT_TRUE(support::ShowNextField(form)); // the draw goes on
+}
+
+// Each file of the party found in the data file's folder, never in the
+// folder the program works in: the picture as PNG before JPEG, a folder
+// never taken for a picture, nor a file for the sounds folder.
+TEST(PartyFilesBeside, FindsEachFileInTheDataFilesFolder)
+{
+    TempDir working;
+    working.Write("backdrop.png", "x");
+    working.Write("sounds/draw.wav", "x");
+    support::ScopedCurrentDir inWorking(working.Path(""));
+    struct Case {
+        std::vector<const char*> files; // a name ending in '/' is a folder
+        const char* backdrop;
+        const char* sounds;
+    };
+    const Case cases[] = {
+        {{}, nullptr, nullptr},
+        {{"backdrop.png/", "sounds"}, nullptr, nullptr},
+        {{"backdrop.jpeg"}, "backdrop.jpeg", nullptr},
+        {{"backdrop.jpeg", "backdrop.jpg"}, "backdrop.jpg", nullptr},
+        {{"backdrop.jpg", "backdrop.png", "sounds/"}, "backdrop.png", "sounds"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const QString data = QString::fromStdString(dir.Write("data.csv", "a\n"));
+        for (const std::string file : c.files) {
+            if (file.ends_with('/'))
+                std::filesystem::create_directories(dir.Path(file));
+            else
+                dir.Write(file, "x");
+        }
+        SCOPED_TRACE(testing::PrintToString(c.files));
+        const TPartyPaths found = PartyFilesBeside(data);
+        EXPECT_EQ(found.Backdrop, c.backdrop ? QString::fromStdString(dir.Path(c.backdrop)) : QString());
+        EXPECT_EQ(found.Sounds, c.sounds ? QString::fromStdString(dir.Path(c.sounds)) : QString());
+    }
 }
 
 // Off at the first start; M switches it on and the next start remembers.

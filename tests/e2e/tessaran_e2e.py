@@ -49,6 +49,9 @@ What there is:
               .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
+  words       accessibility() runs a session and accessibility bus of the
+              case's own (Accessibility.env for the program); .texts() reads
+              the role and text of every widget the program shows
   Wayland     sway(outputs), kwin(probe=...), mutter_wayland(sizes, services):
               a compositor run headless as an unprivileged user ("nobody"
               when run as root), yielding a WaylandSession: .start(binary,
@@ -78,7 +81,8 @@ for the screen saver and the pointer). openbox, xfwm4 (with xfconf),
 kwin-x11, mutter (with xwayland), dbus, xrandr/xset/xrdb
 (x11-xserver-utils) and Xorg with the dummy driver (xserver-xorg-core,
 xserver-xorg-video-dummy), pulseaudio with pulseaudio-utils (pactl, parec)
-and setpriv only for the helpers that use them; sway, wtype and grim,
+and setpriv, at-spi2-core with gdbus and python3-gi only for the helpers
+that use them; sway, wtype and grim,
 kwin-wayland with kscreen-doctor (libkf5screen-bin) and
 tessaran_wayland_probe, mutter and gdbus with python3-gi for the Wayland
 sessions.
@@ -248,6 +252,12 @@ def wait_for(condition, timeout=5.0, interval=0.05):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
+
+
+def has_japanese(text):
+    """Whether `text` holds kana, kanji, Japanese punctuation or full-width forms."""
+    return any(0x3000 <= ord(c) <= 0x30FF or 0x3400 <= ord(c) <= 0x4DBF or 0x4E00 <= ord(c) <= 0x9FFF
+               or 0xF900 <= ord(c) <= 0xFAFF or 0xFF00 <= ord(c) <= 0xFFEF for c in text)
 
 
 # --- pixels --------------------------------------------------------------------
@@ -1890,6 +1900,96 @@ class Pulse:
             yield recording
         finally:
             recording.stop()
+
+
+_AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+_ATSPI_ROOT = "/org/a11y/atspi/accessible/root"
+
+
+class Accessibility:
+    """The accessibility bus of a private session bus, as a desktop session
+    has them. A program started with `env` shows its windows there, each
+    widget with its role and its text as a screen reader reads it: the words
+    of a box read from the program, not guessed from pixels."""
+
+    def __init__(self, session_address, address):
+        from gi.repository import Gio  # python3-gi, only for the cases that read words
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": session_address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+        self._bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+
+    def _call(self, dest, path, interface, method, args, reply):
+        from gi.repository import Gio, GLib
+        return self._bus.call_sync(dest, path, interface, method, args, GLib.VariantType.new(reply),
+                                   Gio.DBusCallFlags.NONE, 5000, None).unpack()
+
+    def _node(self, dest, path, depth, out):
+        from gi.repository import GLib
+        name = self._call(dest, path, "org.freedesktop.DBus.Properties", "Get",
+                          GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), "(v)")[0]
+        role = self._call(dest, path, "org.a11y.atspi.Accessible", "GetRoleName", None, "(s)")[0]
+        out.append((role, name))
+        # The registry lists the programs again under its desktop: walked once, from each program.
+        if depth < 30 and role != "desktop frame":
+            for child in self._call(dest, path, "org.a11y.atspi.Accessible", "GetChildren", None, "(a(so))")[0]:
+                self._node(*child, depth + 1, out)
+
+    def texts(self):
+        """[(role, text)] of every widget of every program on the bus, each
+        window before its widgets: ("label", "The backdrop picture ..."),
+        ("push button", "OK")..."""
+        from gi.repository import GLib
+        out = []
+        names = self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                           None, "(as)")[0]
+        for name in names:
+            if not name.startswith(":"):
+                continue
+            try:
+                self._node(name, _ATSPI_ROOT, 0, out)
+            except GLib.Error:
+                pass  # a connection that shows nothing: the registry, this reader
+        return out
+
+
+@contextlib.contextmanager
+def accessibility(timeout=10):
+    """A private session bus with the accessibility bus beside it (at-spi2-core's
+    launcher), ended on leaving the block; yields an Accessibility."""
+    work = tempfile.mkdtemp(prefix="tessaran-a11y-")
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    processes = []
+    try:
+        config = private_bus_config(work)
+        daemon = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                                   "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        processes.append(daemon)
+        session = daemon.stdout.readline().decode().strip()
+        if not session:
+            raise Fatal("dbus-daemon gave no address")
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=session, XDG_RUNTIME_DIR=runtime, HOME=work)
+        log = open(os.path.join(work, "launcher.log"), "wb")
+        processes.append(subprocess.Popen([_AT_SPI_BUS_LAUNCHER, "--launch-immediately"], env=env, stdout=log,
+                                          stderr=subprocess.STDOUT, start_new_session=True))
+        log.close()
+
+        def address():
+            done = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                                   "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"], env=env,
+                                  capture_output=True, text=True, timeout=10)
+            match = re.search(r"'([^']+)'", done.stdout)
+            return match.group(1) if done.returncode == 0 and match else None
+        found = wait_for(address, timeout, 0.2)
+        if not found:
+            raise Fatal(f"no accessibility bus from {_AT_SPI_BUS_LAUNCHER} (at-spi2-core) within {timeout} s")
+        yield Accessibility(session, found)
+    finally:
+        for process in reversed(processes):
+            _kill(process)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 @contextlib.contextmanager

@@ -10,7 +10,8 @@ without a picture, outlined in white. Full screen on a 4:3 projector shows
 it cropped to 4:3, and the presenter's console on the laptop shows the same
 picture. At 200 % display scale a picture of one-pixel stripes the size of
 the screen shows pixel for pixel. A picture that cannot be read gives one
-error box, the usual white stage and a draw that goes on.
+error box, worded in the program's language (English with LANGUAGE=en), the
+usual white stage and a draw that goes on.
 """
 
 import os
@@ -195,12 +196,20 @@ def scale_two(t, args):
         t.check(ok, "200 %: one-pixel stripes show pixel for pixel on the 1280 × 1024 stage", shot)
 
 
-def broken(t, args):
-    with e2e.xvfb(1280, 1024) as x:
-        folder = party(t, "broken")
-        with open(os.path.join(folder, "backdrop.jpg"), "w") as f:
+# label, environment, the box's text with the picture's path for {}
+LANGUAGES = [
+    ("Japanese", {"LANG": "C.UTF-8", "LANGUAGE": ""}, "背景画像 {} は画像として読めません."),
+    ("English", {"LANG": "C.UTF-8", "LANGUAGE": "en"}, "The backdrop picture {} cannot be read as a picture."),
+]
+
+
+def broken(t, args, label, env, wording):
+    with e2e.xvfb(1280, 1024) as x, e2e.accessibility() as words:
+        folder = party(t, f"broken-{label}")
+        picture = os.path.join(os.path.realpath(folder), "backdrop.jpg")
+        with open(picture, "w") as f:
             f.write("not a picture\n")
-        app = x.start(args.binary, cwd=folder)
+        app = x.start(args.binary, cwd=folder, env=dict(env, **words.env))
 
         def boxes():
             out = x.run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
@@ -211,21 +220,29 @@ def broken(t, args):
                     found.append((int(window), g))
             return found
         shown = e2e.wait_for(boxes, 10)
-        t.require(len(shown) == 1, f"broken picture: one error box ({shown})")
+        t.require(len(shown) == 1, f"{label}: broken picture: one error box ({shown})")
         window, g = shown[0]
+        _, shot = x.settled(box(g))
+        shot.save(os.path.join(t.artifacts, f"broken-picture-{label}.png"))
+        # The box's words as the program shows them to a screen reader.
+        said = e2e.wait_for(lambda: [text for role, text in words.texts() if role == "label" and "backdrop.jpg" in text], 5)
+        t.check(said == [wording.format(picture)], f"{label}: the box says {wording.format(picture)!r} ({said})", shot)
+        if label == "English":
+            t.check(not any(e2e.has_japanese(text) for _, text in words.texts()),
+                    f"{label}: no Japanese in any window ({words.texts()})", shot)
         x.run("xdotool", "mousemove", str(g[0] + g[2] // 2), str(g[1] + g[3] // 2))
         x.run("xdotool", "key", "Return")
-        t.check(e2e.wait_for(lambda: not boxes(), 5), "broken picture: Enter closes the box")
+        t.check(e2e.wait_for(lambda: not boxes(), 5), f"{label}: broken picture: Enter closes the box")
         main = app.window(name="^Tessaran$")
         rect = app.geometry(main)
         ok, shot = x.wait_shot(lambda s: s.count(PURPLE, box(rect)) > 100, 5)
-        t.check(ok, "broken picture: the stage is the usual white with its fan", shot)
+        t.check(ok, f"{label}: broken picture: the stage is the usual white with its fan", shot)
         press(x, "Return", centre(rect))
         ok, shot = x.wait_shot(lambda s: s.count(DARK, (rect[0], rect[1] + 30, rect[0] + rect[2] // 4,
                                                         rect[1] + rect[3] // 5)) > 20, 5)
-        t.check(ok, "broken picture: the draw goes on", shot)
+        t.check(ok, f"{label}: broken picture: the draw goes on", shot)
         time.sleep(0.5)
-        t.check(not boxes(), "broken picture: no second box")
+        t.check(not boxes(), f"{label}: broken picture: no second box")
 
 
 def run(t, args):
@@ -234,8 +251,7 @@ def run(t, args):
     e2e.run_each(t, [
         ("two sizes and the console", lambda: two_sizes_and_console(t, args, want)),
         ("200 %", lambda: scale_two(t, args)),
-        ("broken picture", lambda: broken(t, args)),
-    ])
+    ] + [(f"broken picture in {case[0]}", lambda case=case: broken(t, args, *case)) for case in LANGUAGES])
 
 
 if __name__ == "__main__":

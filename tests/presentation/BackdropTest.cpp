@@ -144,17 +144,6 @@ TEST(ReadBackdropPicture, RefusesWhatCannotBeShownNamingTheFile)
         presentation::TBackdropError);
 }
 
-TEST(BackdropFileBeside, PngFirstThenJpeg)
-{
-    support::TempDir dir;
-    const QString data = QString::fromStdString(dir.Write("data.csv", "a\n"));
-    EXPECT_TRUE(presentation::BackdropFileBeside(data).isEmpty());
-    dir.Write("backdrop.jpg", "x");
-    EXPECT_EQ(presentation::BackdropFileBeside(data), QString::fromStdString(dir.Path("backdrop.jpg")));
-    dir.Write("backdrop.png", "x");
-    EXPECT_EQ(presentation::BackdropFileBeside(data), QString::fromStdString(dir.Path("backdrop.png")));
-}
-
 namespace {
 
 // A sequence on a 600 × 400 stage with a plain green picture behind it.

@@ -123,7 +123,7 @@ TEST(SoundDecoder, ReadsOggVorbisAndMp3)
         const std::optional<sound::TDecoded> result = Decode(QStringLiteral(TESSARAN_SOUND_DATA "/") + name);
         ASSERT_TRUE(result.has_value());
         const sound::TPcm* pcm = std::get_if<sound::TPcm>(&*result);
-        ASSERT_NE(pcm, nullptr) << std::get<QString>(*result).toStdString();
+        ASSERT_NE(pcm, nullptr) << std::get<pool::TMessage>(*result).Text();
         EXPECT_EQ(pcm->Rate, sound::ClipRate);
         EXPECT_EQ(pcm->Channels, sound::ClipChannels);
         // 0.75 s of a 440 Hz sine at half scale; MP3 adds a little silence in front.
@@ -143,8 +143,8 @@ TEST(SoundDecoder, BrokenAndMissingFilesSayWhy)
         SCOPED_TRACE(path);
         const std::optional<sound::TDecoded> result = Decode(QString::fromStdString(path));
         ASSERT_TRUE(result.has_value());
-        ASSERT_TRUE(std::holds_alternative<QString>(*result));
-        EXPECT_FALSE(std::get<QString>(*result).isEmpty());
+        ASSERT_TRUE(std::holds_alternative<pool::TMessage>(*result));
+        EXPECT_FALSE(std::get<pool::TMessage>(*result).Text().empty());
     }
 }
 
@@ -158,7 +158,7 @@ TEST(SoundPlayer, WithoutAServerTellsOnceAndGoesOn)
     TWarnings warnings;
     {
         sound::TSoundPlayer player(warnings.Warn());
-        player.SetFolder(QString::fromStdString(dir.Path("")));
+        player.SetFolder(QString::fromStdString(dir.Path("sounds")));
         player.SetEnabled(true);
         for (int i = 0; i < 5; ++i) {
             player.Play(TCue::Draw);
@@ -170,7 +170,7 @@ TEST(SoundPlayer, WithoutAServerTellsOnceAndGoesOn)
         EXPECT_TRUE(QTest::qWaitFor([&] { return warnings.Take().size() >= 2; }, 10'000));
         EXPECT_FALSE(player.Ready());
         // The second load of the same broken file is not told again.
-        player.SetFolder(QString::fromStdString(dir.Path("")));
+        player.SetFolder(QString::fromStdString(dir.Path("sounds")));
         player.Play(TCue::Last);
     } // the player's thread handles all of the above before it ends
     const QStringList lines = warnings.Take();
