@@ -47,6 +47,8 @@ What there is:
               start_on_data(t, x, binary, where, data) in a fresh folder;
               Program.window(name),
               .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
+              .key_and_wait(keys) (until the window shows a change),
+              .hide_menu_bar(),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
   Wayland     sway(outputs), kwin(probe=...), mutter_wayland(sizes, services):
@@ -65,7 +67,10 @@ What there is:
               sink (Pulse.env for the program, Pulse.streams(pid));
               Pulse.record() records the sink (Recording: steady(),
               onset(after, before), level(start, end), tone(at, candidates))
-  waiting     wait_for(condition, timeout) for anything else
+  waiting     a case waits for what it checks next, never for a fixed time:
+              Program.key_and_wait, Display.wait_shot and .settled for
+              the picture, wait_geometry, wait_for(condition, timeout) for
+              anything else
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
               Test.note(message) prints progress without counting;
@@ -890,6 +895,37 @@ class Program:
         """Presses keys (xdotool names: Return, space, alt+Return...) in the window."""
         self._aim()
         self.display.run("xdotool", "key", *keys)
+
+    def key_and_wait(self, *keys, box=None, timeout=10):
+        """Presses keys in the window and waits for what they do to show:
+        until the picture in `box` (default: the window) differs from before
+        the keys, then until the window holds still. Returns the window's
+        settled shot; raises Fatal when nothing changes within `timeout` s.
+        What `box` shows before must be finished: a window still drawing its
+        first picture would pass for the change."""
+        wx, wy, ww, wh = self.geometry()
+        window = (wx, wy, wx + ww, wy + wh)
+        box = box or window
+        before = self.display.shot(box)
+        self.key(*keys)
+        changed, _ = self.display.wait_shot(lambda s: not s.same_as(before), timeout, box)
+        if not changed:
+            raise Fatal(f"{' '.join(keys)} changed nothing in the window in {timeout} s")
+        _, shot = self.display.settled(window, timeout=timeout)
+        return shot
+
+    def hide_menu_bar(self, timeout=10):
+        """Presses Esc once the menu bar shows and waits until it is gone, so
+        that the stage is the whole window; returns the window's geometry."""
+        wx, wy, ww, _ = self.geometry()
+        # The bar's titles sit in the top 60 rows at any scale; its top 20
+        # rows are the bar's, and the stage's once it is gone.
+        titles = (wx, wy, wx + ww // 2, wy + 60)
+        shown, _ = self.display.wait_shot(lambda s: s.count(DARK, titles) > 20, timeout, titles)
+        if not shown:
+            raise Fatal(f"no menu bar to hide after {timeout} s")
+        self.key_and_wait("Escape", box=(wx, wy, wx + ww, wy + 20), timeout=timeout)
+        return self.geometry()
 
     def hold(self, keys, seconds, aim=True):
         """Holds keys (xdotool names, "alt+Return") down for `seconds`, then lets go.
