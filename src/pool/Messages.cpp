@@ -57,6 +57,7 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "大きすぎます"),
     // The reason as the system (or Qt) words it.
     "%1",
+    QT_TRANSLATE_NOOP("TMessage", "効果音の部品を読み込めません (%1)。音は鳴らさずに続けます"),
 };
 static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
 

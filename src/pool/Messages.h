@@ -53,8 +53,9 @@ enum class TMessageKind {
     WaveWithoutSound,       //
     SoundFileTooLarge,      //
     SoundFileUnreadable,    // the system's reason, already in the presenter's language
+    SoundModuleMissing,     // the system's reason
 };
-inline constexpr int MessageKinds = static_cast<int>(TMessageKind::SoundFileUnreadable) + 1;
+inline constexpr int MessageKinds = static_cast<int>(TMessageKind::SoundModuleMissing) + 1;
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::NoRecord;

@@ -126,6 +126,9 @@ TEST(Language, EveryMessageReadsInBothLanguages)
         {{SoundFileTooLarge, {}}, "大きすぎます", "too large"},
         // The system's own words pass through as they are.
         {{SoundFileUnreadable, {"No such file or directory"}}, "No such file or directory", "No such file or directory"},
+        {{SoundModuleMissing, {"x.so: cannot open shared object file"}},
+            "効果音の部品を読み込めません (x.so: cannot open shared object file)。音は鳴らさずに続けます",
+            "The sound effects module cannot be loaded (x.so: cannot open shared object file). Going on without sound"},
     };
     bool kindSeen[pool::MessageKinds] = {};
     for (const Case& c : cases) {
