@@ -14,7 +14,6 @@ check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
 if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
   message(WARNING "The linker cannot make a position-independent executable:\n${pie_output}")
 endif()
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 set(hardened $<CONFIG:Release,RelWithDebInfo>)
 set(hardening_options -fstack-protector-strong -Wformat -Werror=format-security)

@@ -65,6 +65,8 @@ endforeach()
 add_custom_target(package_data ALL DEPENDS ${gzipped})
 
 install(TARGETS tessaran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The sound player, found relative to the program.
+install(TARGETS tessaran-sound LIBRARY DESTINATION ${TESSARAN_SOUND_MODULE_DESTINATION})
 install(FILES ${PROJECT_SOURCE_DIR}/data/${TESSARAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/tessaran.svg

@@ -346,6 +346,10 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>too large</translation>
     </message>
     <message>
+        <source>効果音の部品を読み込めません (%1)。音は鳴らさずに続けます</source>
+        <translation>The sound effects module cannot be loaded (%1). Going on without sound</translation>
+    </message>
+    <message>
         <source>読み終わりませんでした</source>
         <translation>reading did not finish</translation>
     </message>

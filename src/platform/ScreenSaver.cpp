@@ -5,6 +5,7 @@
 
 #include "XDisplay.h"
 
+#include "FirstFrame.h"
 #include "Wayland.h"
 
 #include <QDBusConnection>
@@ -75,8 +76,10 @@ void GiveBack(QDBusMessage call, bool wait)
 TScreenSaverInhibitor::TScreenSaverInhibitor(QObject* parent)
     : QObject(parent)
 {
-    // Connect now, so the first Inhibit never waits for the connection.
-    (void)QDBusConnection::sessionBus();
+    // Connected once the window shows, so the first Inhibit never waits for
+    // the connection and the start does not either: without a session bus
+    // the attempt may even start a program to find one.
+    AfterFirstFrame(this, [] { (void)QDBusConnection::sessionBus(); });
 }
 
 TScreenSaverInhibitor::~TScreenSaverInhibitor()

@@ -80,6 +80,7 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "ファイルは一つだけ指定してください"),
     QT_TRANSLATE_NOOP("TMessage", "--resume と --verify は同時に使えません"),
     QT_TRANSLATE_NOOP("TMessage", "最後に引いた当選者を取り消しますか？\n%1"),
+    QT_TRANSLATE_NOOP("TMessage", "効果音の部品を読み込めません (%1)。音は鳴らさずに続けます"),
 };
 static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
 

@@ -78,8 +78,9 @@ enum class TMessageKind {
     OneFileOnly,            //
     ResumeWithVerify,       //
     VoidQuestion,           // the winner's fields
+    SoundModuleMissing,     // the system's reason
 };
-inline constexpr int MessageKinds = static_cast<int>(TMessageKind::VoidQuestion) + 1;
+inline constexpr int MessageKinds = static_cast<int>(TMessageKind::SoundModuleMissing) + 1;
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::NoRecord;

@@ -10,7 +10,7 @@
 #include "platform/Bitmap.h"
 #include "presentation/StagedDraw.h"
 #include "record/Record.h"
-#include "sound/SoundPlayer.h"
+#include "sound/SoundEffects.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -67,7 +67,7 @@ public:
 
     // Sound on or off, kept for the next start.
     bool SoundOn() const { return sound_.Enabled(); }
-    const sound::TSoundPlayer& Sound() const { return sound_; }
+    const sound::TSoundEffects& Sound() const { return sound_; }
     // Whether the stage is black just now.
     bool Blanked() const;
     bool MenuAttached() const;
@@ -146,7 +146,7 @@ private:
     const std::optional<QString> startFile_;
     const std::optional<std::string> resumeRecord_;
     console::TLoadClock loadClock_{draw_.Session()};
-    sound::TSoundPlayer sound_;
+    sound::TSoundEffects sound_;
     TPartyFiles partyFiles_{draw_.Session(), draw_.Sequence(), sound_};
     draw::TObservation rollEnds_;
     TPresentationMode presentation_;

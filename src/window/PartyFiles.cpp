@@ -6,7 +6,7 @@
 #include "platform/ErrorHandler.h"
 #include "presentation/Backdrop.h"
 #include "presentation/RevealSequence.h"
-#include "sound/SoundPlayer.h"
+#include "sound/SoundEffects.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ TPartyPaths PartyFilesBeside(const QString& dataFile)
     return paths;
 }
 
-TPartyFiles::TPartyFiles(draw::TDrawSession& session, presentation::TRevealSequence& sequence, sound::TSoundPlayer& sound)
+TPartyFiles::TPartyFiles(draw::TDrawSession& session, presentation::TRevealSequence& sequence, sound::TSoundEffects& sound)
     : session_(session), sequence_(sequence), sound_(sound), loads_(session.Observe([this](draw::TDrawEvent event) {
           if (event == draw::TDrawEvent::Loaded)
               Loaded();

@@ -11,7 +11,7 @@ namespace presentation {
 class TRevealSequence;
 }
 namespace sound {
-class TSoundPlayer;
+class TSoundEffects;
 }
 
 // The party's own files in the data file's folder, each empty where there
@@ -29,13 +29,13 @@ TPartyPaths PartyFilesBeside(const QString& dataFile);
 // stage keeps its usual backdrop; nothing about these files stops the draw.
 class TPartyFiles {
 public:
-    TPartyFiles(draw::TDrawSession& session, presentation::TRevealSequence& sequence, sound::TSoundPlayer& sound);
+    TPartyFiles(draw::TDrawSession& session, presentation::TRevealSequence& sequence, sound::TSoundEffects& sound);
 
 private:
     void Loaded();
 
     const draw::TDrawSession& session_;
     presentation::TRevealSequence& sequence_;
-    sound::TSoundPlayer& sound_;
+    sound::TSoundEffects& sound_;
     draw::TObservation loads_;
 };

@@ -12,7 +12,7 @@
 #include "platform/StartUp.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
-#include "sound/SoundPlayer.h"
+#include "sound/SoundEffects.h"
 
 #include <QApplication>
 #include <QFile>
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
         form.show();
         app->exec();
     });
-    if (sound::SoundThreadStuck()) {
+    if (sound::TSoundEffects::Stuck()) {
         // Everything of the draw is on disk by now; only the sound libraries'
         // cleanup is left, and it would wait for a server that does not answer.
         std::fflush(nullptr);

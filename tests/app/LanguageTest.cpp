@@ -170,6 +170,9 @@ TEST(Language, EveryMessageReadsInBothLanguages)
         {{OneFileOnly, {}}, "ファイルは一つだけ指定してください", "give only one file"},
         {{ResumeWithVerify, {}}, "--resume と --verify は同時に使えません", "--resume and --verify cannot be used together"},
         {{VoidQuestion, {"No.001 Sato"}}, "最後に引いた当選者を取り消しますか？\nNo.001 Sato", "Void the last winner drawn?\nNo.001 Sato"},
+        {{SoundModuleMissing, {}, {{SystemReason, {"x.so: cannot open shared object file"}}}},
+            "効果音の部品を読み込めません (x.so: cannot open shared object file)。音は鳴らさずに続けます",
+            "The sound effects module cannot be loaded (x.so: cannot open shared object file). Going on without sound"},
     };
     bool kindSeen[pool::MessageKinds] = {};
     // A reason is raised with the message around it.

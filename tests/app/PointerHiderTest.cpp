@@ -3,6 +3,8 @@
 
 #include "PointerHider.h"
 
+#include "ErrorBoxes.h"
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QDialog>
@@ -31,10 +33,10 @@ protected:
         QCoreApplication::sendEvent(stage, &move);
     }
 
-    // Runs the event loop until the pointer is hidden, or 10 s have gone by.
+    // Runs the event loop until the pointer is hidden.
     bool WaitBlank()
     {
-        return QTest::qWaitFor([this] { return Blank(); }, 10000);
+        return QTest::qWaitFor([this] { return Blank(); }, support::WaitLimit);
     }
 
     bool Blank() const { return stage->testAttribute(Qt::WA_SetCursor) && stage->cursor().shape() == Qt::BlankCursor; }
@@ -55,16 +57,15 @@ TEST_F(PointerHiderTest, HiddenUntilTheMouseMovesAndAgainAfterTheDelay)
     MoveMouse(QPoint(101, 57));
     EXPECT_FALSE(Blank());
     EXPECT_FALSE(stage->testAttribute(Qt::WA_SetCursor)); // the usual pointer, not a forced arrow
-    QTest::qWait(Delay * 6 / 10);
-    MoveMouse(QPoint(120, 57)); // moving on starts the delay again
+    QTest::qWait(Delay / 2); // the presenter moves on halfway through the delay
     QElapsedTimer sinceMove;
     sinceMove.start();
-    QTest::qWait(Delay * 6 / 10); // past the first move's delay
-    // Only meaningful when the machine did not stall past the second one.
-    if (sinceMove.elapsed() < Delay * 9 / 10) {
-        EXPECT_FALSE(Blank());
-    }
-    EXPECT_TRUE(WaitBlank());
+    MoveMouse(QPoint(120, 57));
+    ASSERT_TRUE(WaitBlank());
+    // Hidden a whole delay after the second move, not the first (a coarse
+    // timer may be 5 % early). A machine that stalled past the first delay
+    // hid it in between, and the second move showed it again: the same.
+    EXPECT_GE(sinceMove.elapsed(), Delay * 95 / 100 - 1);
 
     MoveMouse(QPoint(120, 57)); // a move made up at the same place is no movement
     EXPECT_TRUE(Blank());

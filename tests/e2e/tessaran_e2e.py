@@ -47,6 +47,8 @@ What there is:
               start_on_data(t, x, binary, where, data) in a fresh folder;
               Program.window(name),
               .geometry(), .wait_geometry(want), .stage(), .key("alt+Return"),
+              .key_and_wait(keys) (until the window shows a change),
+              .hide_menu_bar(),
               .hold("Return", seconds), .xdotool(commands...), .type(text), .move(x, y),
               .wait_exit(timeout), .kill(), .log()
   words       accessibility() runs a session and accessibility bus of the
@@ -68,7 +70,10 @@ What there is:
               sink (Pulse.env for the program, Pulse.streams(pid));
               Pulse.record() records the sink (Recording: steady(),
               onset(after, before), level(start, end), tone(at, candidates))
-  waiting     wait_for(condition, timeout) for anything else
+  waiting     a case waits for what it checks next, never for a fixed time:
+              Program.key_and_wait, Display.wait_shot and .settled for
+              the picture, wait_geometry, wait_for(condition, timeout) for
+              anything else
   reporting   Test.check(condition, message, shot) counts a check;
               Test.require(...) the same, ending the case when it fails;
               Test.note(message) prints progress without counting;
@@ -901,6 +906,37 @@ class Program:
         self._aim()
         self.display.run("xdotool", "key", *keys)
 
+    def key_and_wait(self, *keys, box=None, timeout=10):
+        """Presses keys in the window and waits for what they do to show:
+        until the picture in `box` (default: the window) differs from before
+        the keys, then until the window holds still. Returns the window's
+        settled shot; raises Fatal when nothing changes within `timeout` s.
+        What `box` shows before must be finished: a window still drawing its
+        first picture would pass for the change."""
+        wx, wy, ww, wh = self.geometry()
+        window = (wx, wy, wx + ww, wy + wh)
+        box = box or window
+        before = self.display.shot(box)
+        self.key(*keys)
+        changed, _ = self.display.wait_shot(lambda s: not s.same_as(before), timeout, box)
+        if not changed:
+            raise Fatal(f"{' '.join(keys)} changed nothing in the window in {timeout} s")
+        _, shot = self.display.settled(window, timeout=timeout)
+        return shot
+
+    def hide_menu_bar(self, timeout=10):
+        """Presses Esc once the menu bar shows and waits until it is gone, so
+        that the stage is the whole window; returns the window's geometry."""
+        wx, wy, ww, _ = self.geometry()
+        # The bar's titles sit in the top 60 rows at any scale; its top 20
+        # rows are the bar's, and the stage's once it is gone.
+        titles = (wx, wy, wx + ww // 2, wy + 60)
+        shown, _ = self.display.wait_shot(lambda s: s.count(DARK, titles) > 20, timeout, titles)
+        if not shown:
+            raise Fatal(f"no menu bar to hide after {timeout} s")
+        self.key_and_wait("Escape", box=(wx, wy, wx + ww, wy + 20), timeout=timeout)
+        return self.geometry()
+
     def hold(self, keys, seconds, aim=True):
         """Holds keys (xdotool names, "alt+Return") down for `seconds`, then lets go.
 
@@ -1224,7 +1260,7 @@ class WaylandSession:
     def run(self, *command, input=None, check=True, timeout=20, text=True, env=None):
         """Runs a client of the session (swaymsg, grim...) as its user; returns its stdout."""
         done = subprocess.run(_as_session_user(command), env=dict(self.env, **(env or {})), input=input,
-                              capture_output=True, text=text, timeout=timeout)
+                              capture_output=True, text=text, timeout=timeout, cwd=self.work)
         if check and done.returncode != 0:
             error = done.stderr if text else done.stderr.decode(errors="replace")
             raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}): {error.strip()}")
@@ -1234,8 +1270,9 @@ class WaylandSession:
         """Starts a long-running process of the session as its user, in a
         process group of its own; its output goes to `log_name`."""
         log = open(os.path.join(self.work, log_name), "wb")
-        process = subprocess.Popen(_as_session_user(command), env=dict(self.env, **(env or {})), cwd=cwd,
-                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        process = subprocess.Popen(_as_session_user(command), env=dict(self.env, **(env or {})),
+                                   cwd=cwd or self.work, stdout=log, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
         log.close()
         self._processes.append(process)
         return process
@@ -1277,9 +1314,10 @@ class WaylandSession:
             raise RuntimeError(f"{what} did not come up in {timeout} s")
 
     def start(self, binary, args=(), cwd=None, env=None):
-        """Starts the program with a private state folder. Qt picks the
-        platform as on a desktop: with WAYLAND_DISPLAY set and no DISPLAY,
-        the native client or nothing."""
+        """Starts a copy of the program in the session's folder with a
+        private state folder. Qt picks the platform as on a desktop: with
+        WAYLAND_DISPLAY set and no DISPLAY, the native client or nothing."""
+        binary = _session_copy(self.work, binary)
         home = self.folder(f"home-{len(self._processes)}")
         full = dict(XDG_STATE_HOME=os.path.join(home, "state"),
                     XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
@@ -1331,6 +1369,33 @@ def _wayland_env(work, runtime, socket):
                XDG_CONFIG_HOME=os.path.join(work, ".config"), XDG_CACHE_HOME=os.path.join(work, ".cache"),
                XDG_DATA_HOME=os.path.join(work, ".local", "share"))
     return env
+
+
+# Files a program of ours loads from beside itself, copied along with it.
+_COMPANIONS = ("tessaran-sound.so",)
+
+
+def _session_copy(work, path):
+    """A copy of our program at `path` (and its companions) in the session's
+    folder, for the session's user to run. The build tree may lie in a folder
+    only its owner can enter, as a clone in `mktemp -d` run as root does, and
+    a compositor that checks a client's executable, or a bus that starts a
+    service, needs to read it as well."""
+    folder = os.path.join(work, "bin")
+    os.makedirs(folder, exist_ok=True)
+    uid, gid = _session_user()
+    os.chown(folder, uid, gid)
+    source = os.path.dirname(path)
+    for name in (os.path.basename(path), *_COMPANIONS):
+        original = os.path.join(source, name)
+        if name != os.path.basename(path) and not os.path.exists(original):
+            continue
+        copy = os.path.join(folder, name)
+        if not os.path.exists(copy):
+            shutil.copy(original, copy)
+            os.chmod(copy, 0o755)
+            os.chown(copy, uid, gid)
+    return os.path.join(folder, os.path.basename(path))
 
 
 def _give_to_session_user(folder):
@@ -1613,7 +1678,8 @@ say("moved");
         """Whether the seat goes idle `milliseconds` after the last input,
         watched for `within` seconds."""
         watch = subprocess.Popen(_as_session_user([self.probe, "idle", str(milliseconds)]), env=self.env,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+                                 cwd=self.work, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                 start_new_session=True)
         try:
             if watch.stdout.readline().strip() != "ready":
                 raise RuntimeError("the idle watch did not start")
@@ -1629,8 +1695,11 @@ def kwin(output_count=2, size=(1280, 1024), probe=None, timeout=60):
     side by side (Virtual-0, Virtual-1...), on a private session bus, as the
     session's user. The installed binary carries a file capability, which a
     container refuses with EPERM: a copy without it runs instead. `probe` is
-    tessaran_wayland_probe, allowed KWin's fake input by a desktop entry."""
+    tessaran_wayland_probe, allowed KWin's fake input by a desktop entry
+    naming its copy in the session's folder."""
     work, runtime = _session_folders("tessaran-kwin-")
+    if probe:
+        probe = _session_copy(work, probe)
     kwin_copy = os.path.join(work, "kwin_wayland")
     shutil.copy(shutil.which("kwin_wayland"), kwin_copy)
     env = _wayland_env(work, runtime, "wayland-kwin")
@@ -1726,7 +1795,7 @@ class Mutter(WaylandSession):
     def _press(self, steps):
         if self._keys is None:
             self._keys = subprocess.Popen(_as_session_user([sys.executable, "-c", _MUTTER_KEYS]), env=self.env,
-                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                          cwd=self.work, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
                                           start_new_session=True)
             self._processes.append(self._keys)
             if self._keys.stdout.readline().strip() != "ready":
@@ -1756,11 +1825,13 @@ class Mutter(WaylandSession):
 def mutter_wayland(sizes, services=None, timeout=60):
     """mutter headless as a Wayland compositor without X, a virtual monitor
     per size (Meta-0, Meta-1...), on a private session bus that starts only
-    `services` ({bus name: command line, "{work}" standing for the session's
-    folder}), as the session's user."""
+    `services` ({bus name: [program, arguments...]}, "{work}" in an argument
+    standing for the session's folder; the bus runs a copy of the program
+    in that folder), as the session's user."""
     work, runtime = _session_folders("tessaran-mutter-")
     env = _wayland_env(work, runtime, "wayland-mutter")
-    services = {name: command.replace("{work}", work) for name, command in (services or {}).items()}
+    services = {name: " ".join([_session_copy(work, program), *(a.replace("{work}", work) for a in arguments)])
+                for name, (program, *arguments) in (services or {}).items()}
     bus_config = private_bus_config(os.path.join(work, "bus"), services)
     _give_to_session_user(work)
     monitors = [arg for w, h in sizes for arg in ("--virtual-monitor", f"{w}x{h}")]

@@ -84,21 +84,13 @@ def reveal_all(t, x, app, rect, label):
     return shot
 
 
-def window_stage(t, x, app, label):
-    """Hides the menu bar, so the stage is the whole window."""
-    rect = app.geometry()
-    press(x, "Escape", centre(rect))
-    time.sleep(0.5)
-    return app.geometry()
-
-
 def reference(t, args):
     """Where the fields end with the plain backdrop."""
     with e2e.xvfb(1280, 1024) as x:
         app = x.start(args.binary, cwd=party(t, "plain"))
         app.window(name="^Tessaran$")
         x.wait_shot(lambda s: s.count(PURPLE) > 100, 10)
-        rect = window_stage(t, x, app, "plain")
+        rect = app.hide_menu_bar()
         return text_boxes(reveal_all(t, x, app, rect, "plain"), rect)
 
 
@@ -127,7 +119,7 @@ def two_sizes_and_console(t, args, want):
         folder = party(t, "picture", lambda f: bands_picture(os.path.join(f, "backdrop.png")))
         app = x.start(args.binary, cwd=folder)
         app.window(name="^Tessaran$")
-        rect = window_stage(t, x, app, "window")
+        rect = app.hide_menu_bar()
         # 1600 × 900 cropped to the window's shape: the bands' edges move out.
         w, h = rect[2], rect[3]
         crop = 900 * w / h
@@ -183,7 +175,7 @@ def scale_two(t, args):
         folder = party(t, "scale-2", lambda f: stripes(os.path.join(f, "backdrop.png"), 1280, 1024))
         app = x.start(args.binary, cwd=folder)
         app.window(name="^Tessaran$")
-        window_stage(t, x, app, "200 %")
+        app.hide_menu_bar()
         press(x, "alt+Return", centre(app.geometry()))
         t.require(app.wait_geometry(LAPTOP) == LAPTOP, "200 %: full screen")
         area = (300, 200, 980, 800)

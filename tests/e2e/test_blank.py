@@ -5,8 +5,6 @@
 B turns the stage black and B brings it back as it was; B then Enter brings
 it back without a draw; "." does the same full screen."""
 
-import time
-
 import tessaran_e2e as e2e
 from tessaran_e2e import DARK
 
@@ -24,9 +22,7 @@ def run(t, args):
     with e2e.xvfb(SCREEN_W, SCREEN_H) as x:
         app = e2e.start_on_data(t, x, args.binary, "run", DATA)
         # Without the menu bar the stage is the whole window.
-        app.key("Escape")
-        time.sleep(0.5)
-        wx, wy, ww, wh = app.geometry()
+        wx, wy, ww, wh = app.hide_menu_bar()
         window = (wx, wy, wx + ww, wy + wh)
         _, bands = e2e.stage_bands(wx, wy, ww, wh)
 

@@ -82,9 +82,7 @@ def session(t, args, x, where):
     # Without the menu bar the stage is the whole client area. The pointer
     # stays in the window from here on: without a window manager it is what
     # gives the window the keys.
-    app.key("Escape")
-    time.sleep(0.5)
-    window = app.geometry()
+    window = app.hide_menu_bar()
 
     with busy_cores():
         stage = Stage(x, app)

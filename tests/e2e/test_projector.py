@@ -189,9 +189,7 @@ def revealed(t, args, dpi):
         size = app.geometry()
         if dpi == 192:
             t.check(size[2:] == (1308, 1130), f"200 %: the window is 1308 × 1130 device pixels (seen {size[2:]})")
-        app.key("Escape")  # no menu bar: the stage is the whole window
-        time.sleep(0.5)
-        stage = app.geometry()
+        stage = app.hide_menu_bar()  # the stage is the whole window
         _, before = x.settled(box(stage))
         fields = []
         for _ in range(4):

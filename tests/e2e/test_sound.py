@@ -92,6 +92,12 @@ def heard_cues(rec, start, end, threshold=2000):
             at += 0.005
 
 
+def mapped(pid, library):
+    """Whether the process has a library of that name loaded."""
+    with open(f"/proc/{pid}/maps") as f:
+        return library in f.read()
+
+
 def ten_presses(t, x, rec):
     """Fields 3 and 4 of the entry shown, then two entries whole."""
     want = ["field", "last", "draw", "field", "field", "last", "draw", "field", "field", "last"]
@@ -156,6 +162,7 @@ def sound_on_and_off(t, args, pa, rec):
             time.sleep(SPACING)
         t.check(silent(rec, began, time.monotonic() + 0.3), "sound off at first: two presses, nothing heard")
         t.check(pa.streams(app.pid) == 0, "sound off at first: no stream opened")
+        t.check(not mapped(app.pid, "libQt6Multimedia"), "sound off at first: Qt's sound libraries are not loaded")
 
         app.key("m")
         # The player opens its streams ahead: three for cues and one for the roll.

@@ -490,7 +490,7 @@ def on_mutter(t, args):
     if not standin:
         t.fatal("mutter: no stand-in portal (TESSARAN_SCREENSAVER_STANDIN)")
     projector, laptop = "Meta-0", "Meta-1"
-    services = {"org.freedesktop.portal.Desktop": f"{standin} --portal --log {{work}}/portal.log"}
+    services = {"org.freedesktop.portal.Desktop": [standin, "--portal", "--log", "{work}/portal.log"]}
     with e2e.mutter_wayland([PROJECTOR, LAPTOP], services) as m:
         m.lay_out([(projector, 0, False), (laptop, PROJECTOR[0], True)])
         app = m.start(args.binary, cwd=m.data_folder("data", DATA), env=REPORTING)

@@ -4,8 +4,11 @@
 #include "platform/Errors.h"
 #include "platform/Timer.h"
 
+#include "ErrorBoxes.h"
+
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
 #include <utility>
@@ -28,6 +31,13 @@ std::pair<int, int> RemainingAfter(const TTimer& timer, int interval, Start star
     return {remaining, interval - static_cast<int>(clock.elapsed()) - 1};
 }
 
+// Runs the event loop until a countdown of 1000 ms has visibly run, so that
+// keeping it and starting it afresh tell apart.
+bool CountdownHasRun(const TTimer& timer)
+{
+    return QTest::qWaitFor([&] { return timer.RemainingTime() <= 950; }, support::WaitLimit);
+}
+
 } // namespace
 
 TEST(Timer, SameIntervalOrEnablingAgainKeepsTheCountdown)
@@ -35,7 +45,8 @@ TEST(Timer, SameIntervalOrEnablingAgainKeepsTheCountdown)
     TTimer timer;
     timer.SetInterval(1000);
     timer.SetEnabled(true);
-    QTest::qWait(60);
+    ASSERT_TRUE(CountdownHasRun(timer));
+    // No events run from here on, so the countdown cannot start over by itself.
     timer.SetInterval(1000);
     timer.SetEnabled(true);
     EXPECT_LE(timer.RemainingTime(), 950);
@@ -46,7 +57,7 @@ TEST(Timer, NewIntervalWhileEnabledRestartsTheCountdown)
     TTimer timer;
     timer.SetInterval(1000);
     timer.SetEnabled(true);
-    QTest::qWait(60);
+    ASSERT_TRUE(CountdownHasRun(timer));
     const auto [remaining, least] = RemainingAfter(timer, 2000, [&] { timer.SetInterval(2000); });
     EXPECT_GE(remaining, least);
     timer.SetEnabled(false);
@@ -67,9 +78,16 @@ TEST(Timer, EventsComeUntilDisabled)
     };
     timer.SetInterval(5);
     timer.SetEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, support::WaitLimit));
     EXPECT_EQ(events, 3);
-    QTest::qWait(30);
+    // A timer of the same interval, started now, fires a few times: the
+    // disabled one would have by then.
+    QTimer alongside;
+    alongside.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&alongside, &QTimer::timeout, [&] { ++ticks; });
+    alongside.start(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, support::WaitLimit));
     EXPECT_EQ(events, 3);
 }
 

@@ -184,11 +184,12 @@ TEST(SoundPlayer, WithoutAServerTellsOnceAndGoesOn)
 TEST(SoundPlayer, OffStaysSilent)
 {
     TWarnings warnings;
-    sound::TSoundPlayer player(warnings.Warn());
-    player.Play(TCue::Draw);
-    player.StartRoll();
-    EXPECT_FALSE(player.Rolling());
-    EXPECT_FALSE(player.Ready());
-    QTest::qWait(100);
+    {
+        sound::TSoundPlayer player(warnings.Warn());
+        player.Play(TCue::Draw);
+        player.StartRoll();
+        EXPECT_FALSE(player.Rolling());
+        EXPECT_FALSE(player.Ready());
+    } // a thread it had started would have told all before it ended
     EXPECT_TRUE(warnings.Take().isEmpty());
 }
