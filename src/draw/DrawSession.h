@@ -18,8 +18,7 @@
 
 namespace draw {
 
-// Fields of an entry the stage shows, and so the record keeps.
-constexpr int ShownFields = 4;
+constexpr int ShownFields = pool::ShownFields;
 
 // The rule of a draw: entries are taken at random until one with fields
 // comes up; blank entries (empty lines) are used up on the way, never shown.

@@ -3,7 +3,7 @@
 
 #include "platform/CodePage.h"
 
-#include "pool/FileReader.h"
+#include "pool/ByteBlock.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -83,8 +83,7 @@ std::string DecodeToUtf8(std::string_view bytes, pool::TCodePage codePage)
     // start, which decoding drops.
     if (!pool::IsValidUtf8(bytes))
         return DecodeBytes(bytes, codePage).toStdString();
-    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-    const std::string_view text = bytes.substr(bytes.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0);
+    const std::string_view text = bytes.substr(bytes.starts_with(pool::Utf8ByteOrderMark) ? pool::Utf8ByteOrderMark.size() : 0);
     std::string out = RoomFor(text.size());
     out.append(text);
     return out;

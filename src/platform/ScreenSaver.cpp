@@ -172,13 +172,21 @@ void TScreenSaverInhibitor::SuspendX(bool suspend)
     xSuspended_ = suspend;
 }
 
-void TScreenSaverInhibitor::OnInhibitReply(QDBusPendingCallWatcher* watcher)
+// An answer is wanted while its call is the one waited for. Release forgets
+// the calls on their way, so what their answers hold is given back on arrival.
+bool TScreenSaverInhibitor::Answered(QDBusPendingCallWatcher* watcher, QDBusPendingCallWatcher*& pending)
 {
     watcher->deleteLater();
     watcher->setProperty("answered", true);
-    const bool wanted = watcher == pending_;
+    const bool wanted = watcher == pending;
     if (wanted)
-        pending_ = nullptr;
+        pending = nullptr;
+    return wanted;
+}
+
+void TScreenSaverInhibitor::OnInhibitReply(QDBusPendingCallWatcher* watcher)
+{
+    const bool wanted = Answered(watcher, pending_);
     const int pathIndex = watcher->property("pathIndex").toInt();
     QDBusPendingReply<quint32> reply = *watcher;
     if (reply.isError()) {
@@ -201,25 +209,20 @@ void TScreenSaverInhibitor::OnInhibitReply(QDBusPendingCallWatcher* watcher)
         cookie_ = cookie;
         cookiePath_ = pathIndex;
     } else {
-        // Released while the call was on its way.
         UnInhibit(cookie, pathIndex, false);
     }
 }
 
 void TScreenSaverInhibitor::OnPortalReply(QDBusPendingCallWatcher* watcher)
 {
-    watcher->deleteLater();
-    watcher->setProperty("answered", true);
-    const bool wanted = watcher == portalPending_;
-    if (wanted)
-        portalPending_ = nullptr;
+    const bool wanted = Answered(watcher, portalPending_);
     QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (reply.isError())
         return; // no portal, or it declined
     if (wanted)
         portalRequest_ = reply.value().path();
     else
-        ClosePortalRequest(reply.value().path(), false); // released while the call was on its way
+        ClosePortalRequest(reply.value().path(), false);
 }
 
 QDBusPendingCallWatcher* TScreenSaverInhibitor::Call(const QDBusMessage& call, int timeout, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*))

@@ -57,6 +57,7 @@ public:
 private:
     void SuspendX(bool suspend);
     QDBusPendingCallWatcher* Call(const QDBusMessage& call, int timeout, void (TScreenSaverInhibitor::*onReply)(QDBusPendingCallWatcher*));
+    bool Answered(QDBusPendingCallWatcher* watcher, QDBusPendingCallWatcher*& pending);
     void OnInhibitReply(QDBusPendingCallWatcher* watcher);
     void OnPortalReply(QDBusPendingCallWatcher* watcher);
     void UnInhibit(quint32 cookie, int pathIndex, bool wait);

@@ -13,6 +13,9 @@
 
 namespace pool {
 
+// Fields of an entry the stage shows, and so the record keeps.
+constexpr int ShownFields = 4;
+
 // The fields of one entry, split only as far as they are asked for: a line of
 // millions of fields, or one field of ten megabytes, costs a press no more
 // than the few fields it shows. Reads outside the list are TListIndexError.

@@ -19,11 +19,6 @@ bool IsEnd(std::string_view entry, std::size_t pos)
     return pos >= entry.size() || entry[pos] == '\0';
 }
 
-bool IsLead(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // A byte that may end a field: in an unquoted field a blank, a comma or the
 // 0x00 that ends the entry; in a quoted one a quote or that 0x00.
 bool MayEnd(unsigned char b, bool quoted)
@@ -73,7 +68,7 @@ std::size_t FindEnd(std::string_view entry, std::size_t boundary, std::size_t fr
         if (codePage != TCodePage::Cp932 || candidate >= entry.size() || p[candidate] == 0)
             return candidate;
         std::size_t leads = 0;
-        while (candidate - leads > boundary && IsLead(p[candidate - leads - 1]))
+        while (candidate - leads > boundary && IsCp932Lead(p[candidate - leads - 1]))
             ++leads;
         if (leads % 2 == 0)
             return candidate;
@@ -189,7 +184,7 @@ long long CountFields(std::string_view entry, TCodePage codePage)
                 afterComma = false;
                 inField = true;
             }
-            i += codePage == TCodePage::Cp932 && IsLead(b) && i + 1 < n && p[i + 1] != 0 ? 2 : 1;
+            i += CharLength(entry, i, codePage);
         }
     }
     return count;

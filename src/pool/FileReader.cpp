@@ -10,7 +10,6 @@
 #include <cstring>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,21 +43,6 @@ bool TakeSharedLocks(int fd)
 constexpr std::size_t ChunkSize = std::size_t{256} << 10;
 
 } // namespace
-
-void AdviseHugePages(void* buffer, std::size_t size)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-    const std::uintptr_t begin = (start + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t end = (start + size) & ~(Huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-    (void)size;
-#endif
-}
 
 TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read)
 {

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "pool/LargeAllocator.h"
+#include "pool/ByteBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,9 +55,5 @@ TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read =
 // `arrived` about the bytes as they come.
 TFileBytes ReadDataFile(const std::string& fileName, const TReadFunction& read, TByteBlock reuse,
     const TBytesArrived& arrived);
-
-// Asks for huge pages behind the whole 2 MB blocks inside a buffer, which is
-// all of it that can have them.
-void AdviseHugePages(void* buffer, std::size_t size);
 
 } // namespace pool

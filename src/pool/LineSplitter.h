@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "pool/LargeAllocator.h"
+#include "pool/ByteBlock.h"
 
 #include <algorithm>
 #include <cstdint>

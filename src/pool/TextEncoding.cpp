@@ -134,133 +134,218 @@ constexpr TTable MostAtEnd = [] {
     return most;
 }();
 
-TESSARAN_AVX2 inline __m256i Load256(const TTable& table, std::size_t from = 0)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data() + from));
-}
+// The check is written once, over a vector of bytes: TAvx2Bytes (two to a
+// 64-byte block) or TAvx512Bytes (one). Only the vector's own operations carry
+// their instruction set; the check itself is plain code, inlined whole into
+// the entry point of each set (gnu::flatten). Vectors cross between the two by
+// reference only, since plain code passes a vector by value differently;
+// the plain functions are always inlined, so nothing stands between them.
+struct TAvx2Bytes {
+    __m256i Bits;
 
-TESSARAN_AVX2 inline __m256i HighNibbles(__m256i v)
-{
-    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
-}
-
-// The vector of bytes that ends N bytes into `input`, the rest from `previous`.
-template <int N>
-TESSARAN_AVX2 inline __m256i Earlier(__m256i input, __m256i previous)
-{
-    return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
-}
-
-struct TUtf8Tables {
-    __m256i FirstHigh, FirstLow, SecondHigh;
+    TESSARAN_AVX2 TAvx2Bytes& Load(const void* from)
+    {
+        Bits = _mm256_loadu_si256(static_cast<const __m256i*>(from));
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& Fill(std::uint8_t b)
+    {
+        Bits = _mm256_set1_epi8(static_cast<char>(b));
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& operator&=(const TAvx2Bytes& v)
+    {
+        Bits = _mm256_and_si256(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& operator|=(const TAvx2Bytes& v)
+    {
+        Bits = _mm256_or_si256(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& operator^=(const TAvx2Bytes& v)
+    {
+        Bits = _mm256_xor_si256(Bits, v.Bits);
+        return *this;
+    }
+    // Each byte less b, down to 0 at the least.
+    TESSARAN_AVX2 TAvx2Bytes& SubtractSaturated(std::uint8_t b)
+    {
+        Bits = _mm256_subs_epu8(Bits, _mm256_set1_epi8(static_cast<char>(b)));
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& SubtractSaturated(const TAvx2Bytes& v)
+    {
+        Bits = _mm256_subs_epu8(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& HighNibbles()
+    {
+        Bits = _mm256_and_si256(_mm256_srli_epi16(Bits, 4), _mm256_set1_epi8(0x0F));
+        return *this;
+    }
+    TESSARAN_AVX2 TAvx2Bytes& LowNibbles()
+    {
+        Bits = _mm256_and_si256(Bits, _mm256_set1_epi8(0x0F));
+        return *this;
+    }
+    // Each byte, a nibble, replaced by the entry it indexes in its 16-byte lane of `table`.
+    TESSARAN_AVX2 TAvx2Bytes& LookUpIn(const TAvx2Bytes& table)
+    {
+        Bits = _mm256_shuffle_epi8(table.Bits, Bits);
+        return *this;
+    }
+    // The vector of bytes that ends N bytes into this one, the rest from `previous`.
+    template <int N>
+    TESSARAN_AVX2 TAvx2Bytes& ShiftIn(const TAvx2Bytes& previous)
+    {
+        Bits = _mm256_alignr_epi8(Bits, _mm256_permute2x128_si256(previous.Bits, Bits, 0x21), 16 - N);
+        return *this;
+    }
+    TESSARAN_AVX2 bool Ascii() const { return _mm256_movemask_epi8(Bits) == 0; }
+    TESSARAN_AVX2 bool Zero() const { return _mm256_testz_si256(Bits, Bits) != 0; }
 };
 
-TESSARAN_AVX2 inline TUtf8Tables MakeTables()
-{
-    return {Load256(FirstHigh), Load256(FirstLow), Load256(SecondHigh)};
-}
-
-// Nonzero bytes where `input`, after `previous`, breaks a rule.
-TESSARAN_AVX2 inline __m256i Errors(const TUtf8Tables& t, __m256i input, __m256i previous)
-{
-    const __m256i prev1 = Earlier<1>(input, previous);
-    const __m256i special = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(t.FirstHigh, HighNibbles(prev1)),
-            _mm256_shuffle_epi8(t.FirstLow, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
-        _mm256_shuffle_epi8(t.SecondHigh, HighNibbles(input)));
-    // Third and fourth bytes: only bytes from E0 (F0) up leave 0x80 set here.
-    const __m256i third = _mm256_subs_epu8(Earlier<2>(input, previous), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m256i fourth = _mm256_subs_epu8(Earlier<3>(input, previous), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m256i mustContinue = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-    return _mm256_xor_si256(mustContinue, special);
-}
-
-// Nonzero where the last bytes of `v` start a character that needs more.
-TESSARAN_AVX2 inline __m256i Unfinished(__m256i v)
-{
-    return _mm256_subs_epu8(v, Load256(MostAtEnd, 32));
-}
-
-// Checks the 64-byte blocks from begin to end; the 32 bytes before begin, or
-// zeros at the start of the text, are the ones the first block follows.
-TESSARAN_AVX2 bool CheckBlocksAvx2(const unsigned char* text, std::size_t begin, std::size_t end)
-{
-    const TUtf8Tables tables = MakeTables();
-    __m256i previous = begin == 0 ? _mm256_setzero_si256()
-                                  : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + begin - 32));
-    __m256i errors = _mm256_setzero_si256();
-    for (std::size_t at = begin; at < end; at += 64) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 32));
-        if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) == 0) {
-            // All ASCII: wrong only if the block before ended inside a character.
-            errors = _mm256_or_si256(errors, Unfinished(previous));
-        } else {
-            errors = _mm256_or_si256(errors, Errors(tables, low, previous));
-            errors = _mm256_or_si256(errors, Errors(tables, high, low));
-        }
-        previous = high;
-    }
-    return _mm256_testz_si256(errors, errors) != 0;
-}
-
-// The same check, 64 bytes a step.
 #define TESSARAN_AVX512 __attribute__((target("avx512bw")))
 
-TESSARAN_AVX512 inline __m512i Load512(const TTable& table)
-{
-    return _mm512_loadu_si512(table.data());
-}
+struct TAvx512Bytes {
+    __m512i Bits;
 
-TESSARAN_AVX512 inline __m512i HighNibbles(__m512i v)
-{
-    return _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
-}
-
-template <int N>
-TESSARAN_AVX512 inline __m512i Earlier(__m512i input, __m512i previous)
-{
-    // Each 16-byte lane after the one before it: previous's last lane, then input's first three.
-    const __m512i before = _mm512_permutex2var_epi64(input, _mm512_setr_epi64(14, 15, 0, 1, 2, 3, 4, 5), previous);
-    return _mm512_alignr_epi8(input, before, 16 - N);
-}
-
-struct TWideTables {
-    __m512i FirstHigh, FirstLow, SecondHigh;
+    TESSARAN_AVX512 TAvx512Bytes& Load(const void* from)
+    {
+        Bits = _mm512_loadu_si512(from);
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& Fill(std::uint8_t b)
+    {
+        Bits = _mm512_set1_epi8(static_cast<char>(b));
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& operator&=(const TAvx512Bytes& v)
+    {
+        Bits = _mm512_and_si512(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& operator|=(const TAvx512Bytes& v)
+    {
+        Bits = _mm512_or_si512(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& operator^=(const TAvx512Bytes& v)
+    {
+        Bits = _mm512_xor_si512(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& SubtractSaturated(std::uint8_t b)
+    {
+        Bits = _mm512_subs_epu8(Bits, _mm512_set1_epi8(static_cast<char>(b)));
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& SubtractSaturated(const TAvx512Bytes& v)
+    {
+        Bits = _mm512_subs_epu8(Bits, v.Bits);
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& HighNibbles()
+    {
+        Bits = _mm512_and_si512(_mm512_srli_epi16(Bits, 4), _mm512_set1_epi8(0x0F));
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& LowNibbles()
+    {
+        Bits = _mm512_and_si512(Bits, _mm512_set1_epi8(0x0F));
+        return *this;
+    }
+    TESSARAN_AVX512 TAvx512Bytes& LookUpIn(const TAvx512Bytes& table)
+    {
+        Bits = _mm512_shuffle_epi8(table.Bits, Bits);
+        return *this;
+    }
+    template <int N>
+    TESSARAN_AVX512 TAvx512Bytes& ShiftIn(const TAvx512Bytes& previous)
+    {
+        // Each 16-byte lane after the one before it: previous's last lane, then this one's first three.
+        const __m512i before = _mm512_permutex2var_epi64(Bits, _mm512_setr_epi64(14, 15, 0, 1, 2, 3, 4, 5), previous.Bits);
+        Bits = _mm512_alignr_epi8(Bits, before, 16 - N);
+        return *this;
+    }
+    TESSARAN_AVX512 bool Ascii() const { return _mm512_movepi8_mask(Bits) == 0; }
+    TESSARAN_AVX512 bool Zero() const { return _mm512_test_epi8_mask(Bits, Bits) == 0; }
 };
 
-TESSARAN_AVX512 inline __m512i Errors(const TWideTables& t, __m512i input, __m512i previous)
+template <typename TBytes>
+struct TUtf8Tables {
+    TBytes FirstHigh, FirstLow, SecondHigh, MostAtEnd;
+};
+
+// Adds to `errors` a nonzero byte where `input`, after `previous`, breaks a rule.
+template <typename TBytes>
+[[gnu::always_inline]] inline void AddErrors(TBytes& errors, const TUtf8Tables<TBytes>& t, const TBytes& input, const TBytes& previous)
 {
-    const __m512i prev1 = Earlier<1>(input, previous);
-    const __m512i special = _mm512_and_si512(
-        _mm512_and_si512(_mm512_shuffle_epi8(t.FirstHigh, HighNibbles(prev1)),
-            _mm512_shuffle_epi8(t.FirstLow, _mm512_and_si512(prev1, _mm512_set1_epi8(0x0F)))),
-        _mm512_shuffle_epi8(t.SecondHigh, HighNibbles(input)));
-    const __m512i third = _mm512_subs_epu8(Earlier<2>(input, previous), _mm512_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m512i fourth = _mm512_subs_epu8(Earlier<3>(input, previous), _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m512i mustContinue = _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
-    return _mm512_xor_si512(mustContinue, special);
+    TBytes prev1 = input;
+    prev1.template ShiftIn<1>(previous);
+    TBytes special = prev1;
+    special.HighNibbles().LookUpIn(t.FirstHigh);
+    TBytes low = prev1;
+    special &= low.LowNibbles().LookUpIn(t.FirstLow);
+    TBytes second = input;
+    special &= second.HighNibbles().LookUpIn(t.SecondHigh);
+    // Third and fourth bytes: only bytes from E0 (F0) up leave 0x80 set here.
+    TBytes mustContinue = input;
+    mustContinue.template ShiftIn<2>(previous).SubtractSaturated(0xE0 - 0x80);
+    TBytes fourth = input;
+    mustContinue |= fourth.template ShiftIn<3>(previous).SubtractSaturated(0xF0 - 0x80);
+    TBytes high;
+    mustContinue &= high.Fill(0x80);
+    errors |= mustContinue ^= special;
 }
 
-TESSARAN_AVX512 inline __m512i Unfinished(__m512i v)
+// Checks the 64-byte blocks from begin to end; the vector before begin, or
+// zeros at the start of the text, is the one the first block follows.
+template <typename TBytes>
+[[gnu::always_inline]] inline bool CheckBlocksOf(const unsigned char* text, std::size_t begin, std::size_t end)
 {
-    return _mm512_subs_epu8(v, Load512(MostAtEnd));
-}
-
-TESSARAN_AVX512 bool CheckBlocksAvx512(const unsigned char* text, std::size_t begin, std::size_t end)
-{
-    const TWideTables tables{Load512(FirstHigh), Load512(FirstLow), Load512(SecondHigh)};
-    __m512i previous = begin == 0 ? _mm512_setzero_si512() : _mm512_loadu_si512(text + begin - 64);
-    __m512i errors = _mm512_setzero_si512();
+    constexpr std::size_t Width = sizeof(TBytes);
+    constexpr std::size_t PerBlock = 64 / Width;
+    TUtf8Tables<TBytes> tables;
+    tables.FirstHigh.Load(FirstHigh.data());
+    tables.FirstLow.Load(FirstLow.data());
+    tables.SecondHigh.Load(SecondHigh.data());
+    tables.MostAtEnd.Load(MostAtEnd.data() + MostAtEnd.size() - Width);
+    TBytes previous;
+    if (begin == 0)
+        previous.Fill(0);
+    else
+        previous.Load(text + begin - Width);
+    TBytes errors;
+    errors.Fill(0);
     for (std::size_t at = begin; at < end; at += 64) {
-        const __m512i input = _mm512_loadu_si512(text + at);
-        if (_mm512_movepi8_mask(input) == 0)
-            errors = _mm512_or_si512(errors, Unfinished(previous));
-        else
-            errors = _mm512_or_si512(errors, Errors(tables, input, previous));
-        previous = input;
+        TBytes input[PerBlock];
+        TBytes any = input[0].Load(text + at);
+        for (std::size_t i = 1; i < PerBlock; ++i)
+            any |= input[i].Load(text + at + i * Width);
+        if (any.Ascii()) {
+            // All ASCII: wrong only if the block before ended inside a character.
+            TBytes unfinished = previous;
+            errors |= unfinished.SubtractSaturated(tables.MostAtEnd);
+        } else {
+            AddErrors(errors, tables, input[0], previous);
+            for (std::size_t i = 1; i < PerBlock; ++i)
+                AddErrors(errors, tables, input[i], input[i - 1]);
+        }
+        previous = input[PerBlock - 1];
     }
-    return _mm512_test_epi8_mask(errors, errors) == 0;
+    return errors.Zero();
+}
+
+[[gnu::flatten]] TESSARAN_AVX2 bool CheckBlocksAvx2(const unsigned char* text, std::size_t begin, std::size_t end)
+{
+    return CheckBlocksOf<TAvx2Bytes>(text, begin, end);
+}
+
+[[gnu::flatten]] TESSARAN_AVX512 bool CheckBlocksAvx512(const unsigned char* text, std::size_t begin, std::size_t end)
+{
+    return CheckBlocksOf<TAvx512Bytes>(text, begin, end);
 }
 
 bool CheckBlocks(TSimd simd, const unsigned char* text, std::size_t begin, std::size_t end)

@@ -12,6 +12,9 @@ namespace pool {
 // throughout are UTF-8; anything else is taken as CP932 (Shift-JIS).
 enum class TCodePage { Cp932, Utf8 };
 
+// UTF-8's byte-order mark: a text may open with it, and decoding drops it.
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsValidUtf8(std::string_view bytes);
 TCodePage DetectCodePage(std::string_view bytes);
 
@@ -31,17 +34,21 @@ private:
     bool failed_ = false;
 };
 
+// The first byte of a two-byte CP932 character.
+constexpr bool IsCp932Lead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // Bytes taken by the character starting at bytes[pos]: a CP932 lead byte
 // takes the next byte with it, never past the end and never a 0x00, which
 // ends the text.
 inline std::size_t CharLength(std::string_view bytes, std::size_t pos, TCodePage codePage)
 {
-    if (codePage == TCodePage::Cp932 && pos + 1 < bytes.size() && bytes[pos + 1] != '\0') {
-        const auto b = static_cast<unsigned char>(bytes[pos]);
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
-            return 2;
-    }
-    return 1;
+    return codePage == TCodePage::Cp932 && pos + 1 < bytes.size() && bytes[pos + 1] != '\0'
+            && IsCp932Lead(static_cast<unsigned char>(bytes[pos]))
+        ? 2
+        : 1;
 }
 
 } // namespace pool

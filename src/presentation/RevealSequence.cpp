@@ -62,7 +62,7 @@ bool TRevealSequence::ShowNextField()
     const draw::TStageField field = session_.PlaceText(place);
     const TFieldLayout layout = LayoutField(place.Place, stage_.Height());
     stage_.SetFontSize(layout.Size);
-    platform::TPlacedText placed = stage_.PlaceText(field.Bytes, field.Encoding,
+    TPlacedText placed = text_.PlaceText(stage_.Font(), stage_.Width(), field.Bytes, field.Encoding,
         [&](int width) { return LeftEdge(layout, stage_.Width(), width); });
     currentWord_ = TWordAction(std::string(placed.Bytes), placed.X, layout.Top, layout.Size, layout.Color);
     currentWord_.Shown = std::move(placed.Shown);

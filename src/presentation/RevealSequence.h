@@ -5,6 +5,7 @@
 
 #include "draw/DrawSession.h"
 #include "presentation/Backdrop.h"
+#include "presentation/TextLayout.h"
 #include "presentation/WordAction.h"
 
 #include <QImage>
@@ -71,6 +72,7 @@ private:
     draw::TObservation loads_;
     platform::TBitmap& stage_;
     platform::TTimer& timer_;
+    TTextLayout text_;
     TWordAction currentWord_;
     // The fields of the entry on the stage before the current one, and
     // whether the current one is on it: what a backdrop painted again must

@@ -3,6 +3,9 @@
 
 #include "record/RecordFormat.h"
 
+#include "pool/FieldList.h"
+#include "pool/TextEncoding.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -27,9 +30,7 @@ constexpr std::string_view OrderColumn = "order";
 constexpr std::string_view TimeColumn = "time";
 constexpr std::string_view LineColumn = "line";
 constexpr std::string_view PrizeColumn = "prize";
-constexpr std::string_view FieldColumns[] = {"field 1", "field 2", "field 3", "field 4"};
-// Opens every new record, so a spreadsheet takes it as UTF-8.
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view FieldColumn = "field "; // then its number, 1 to the fields shown
 constexpr int FirstVersion = 1;
 
 // Prize lists, the prize of each draw, resumes and generator states came
@@ -196,7 +197,7 @@ std::string StateHex(std::uint64_t state)
 TRecord ParseRecord(std::string_view text, const std::string& path)
 {
     // Records from before the byte order mark was written read the same.
-    const std::size_t bom = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    const std::size_t bom = text.starts_with(pool::Utf8ByteOrderMark) ? pool::Utf8ByteOrderMark.size() : 0;
     text.remove_prefix(bom);
     std::vector<TCsvRow> rows;
     if (!SplitCsvRows(text, rows)) {
@@ -293,7 +294,7 @@ TRecord ParseRecord(std::string_view text, const std::string& path)
 
 void AppendHeader(std::string& out, const TRecordHeader& header)
 {
-    out += ByteOrderMark;
+    out += pool::Utf8ByteOrderMark; // so a spreadsheet takes the record as UTF-8
     // The version stands unquoted, as the first records had it.
     AppendQuoted(out, Magic);
     out += ',' + std::to_string(CurrentVersion) + '\n';
@@ -310,8 +311,12 @@ void AppendHeader(std::string& out, const TRecordHeader& header)
         AppendRow(out, LoadedKey, {loaded, GeneratorKey, StateHex(*header.Generator)});
     else
         AppendRow(out, LoadedKey, {loaded});
-    AppendRow(out, OrderColumn,
-        {TimeColumn, LineColumn, PrizeColumn, FieldColumns[0], FieldColumns[1], FieldColumns[2], FieldColumns[3]});
+    AppendQuoted(out, OrderColumn);
+    for (const std::string_view column : {TimeColumn, LineColumn, PrizeColumn})
+        AppendCell(out, column);
+    for (int field = 1; field <= pool::ShownFields; ++field)
+        AppendCell(out, std::string(FieldColumn) + std::to_string(field));
+    out += '\n';
 }
 
 void AppendDrawRow(std::string& out, int version, std::uint64_t order, std::time_t time, std::uint64_t line,

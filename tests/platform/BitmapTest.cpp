@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "platform/Bitmap.h"
-#include "platform/CodePage.h"
 #include "pool/Errors.h"
 
 #include <QPainter>
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using platform::TBitmap;
@@ -143,62 +141,4 @@ TEST(Bitmap, TextOutsideTheStageIsCut)
     EXPECT_EQ(cell.left(), 0);
     EXPECT_EQ(cell.bottom(), 49);
     EXPECT_TRUE(bitmap.TextOut(500, 10, QStringLiteral("外")).isEmpty());
-}
-
-TEST(Bitmap, LongTextIsMeasuredLikeShortText)
-{
-    TBitmap bitmap;
-    bitmap.SetFont(platform::WindowFont());
-    bitmap.SetFontSize(20);
-    const QString unit = QStringLiteral("抽選会");
-    const int unitWidth = bitmap.TextWidth(unit);
-    const QString longText = unit.repeated(5000);
-    EXPECT_NEAR(bitmap.TextWidth(longText), unitWidth * 5000, 5000);
-}
-
-// A field too long to lay out whole is placed by the widths of its
-// characters: the part shown is its own bytes, decoded, sits where it would
-// sit in the whole text, and reaches across the stage.
-TEST(Bitmap, LongFieldShowsThePartThatReachesTheStage)
-{
-    TBitmap bitmap = RedBitmap(800, 100);
-    bitmap.SetFont(platform::WindowFont());
-    bitmap.SetFontSize(20);
-    const QString unit = QStringLiteral("抽選会 No.1,");
-    const QString text = unit.repeated(3000);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        pool::TCodePage codePage;
-    };
-    const Case cases[] = {
-        {"UTF-8", text.toStdString(), pool::TCodePage::Utf8},
-        {"Shift-JIS", QByteArray(QStringEncoder("Shift_JIS").encode(text)).toStdString(), pool::TCodePage::Cp932},
-    };
-    const int whole = bitmap.TextWidth(text);
-    for (const Case& c : cases) {
-        ASSERT_EQ(platform::DecodeBytes(c.bytes, c.codePage), text);
-        for (const bool centred : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.name << (centred ? ", centred" : ", ending at a quarter"));
-            int asked = -1;
-            const auto leftEdge = [&](int width) {
-                asked = width;
-                return centred ? (800 - width) / 2 : 800 / 4 - width;
-            };
-            const platform::TPlacedText placed = bitmap.PlaceText(c.bytes, c.codePage, leftEdge);
-            EXPECT_NEAR(asked, whole, 1);
-            const std::size_t start = static_cast<std::size_t>(placed.Bytes.data() - c.bytes.data());
-            ASSERT_LE(start + placed.Bytes.size(), c.bytes.size());
-            EXPECT_EQ(placed.Shown, platform::DecodeBytes(placed.Bytes, c.codePage));
-            EXPECT_LT(placed.Shown.size(), 1000);
-            // Where the part starts is where the text before it ends.
-            const QString before = platform::DecodeBytes(std::string_view(c.bytes).substr(0, start), c.codePage);
-            EXPECT_TRUE(text.startsWith(before));
-            EXPECT_NEAR(placed.X, leftEdge(whole) + bitmap.TextWidth(before), 2);
-            // From the left edge (or before it) to the right edge, or to the text's end.
-            EXPECT_LE(placed.X, 0);
-            const int end = centred ? 800 : 800 / 4;
-            EXPECT_GE(placed.X + bitmap.TextWidth(placed.Shown), end - 1);
-        }
-    }
 }

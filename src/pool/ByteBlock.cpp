@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tessaran developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "pool/LargeAllocator.h"
+#include "pool/ByteBlock.h"
 
 #include <cstdint>
+#include <new>
 #include <sys/mman.h>
 #include <utility>
 
@@ -19,14 +20,15 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit)
     return (bytes + unit - 1) / unit * unit;
 }
 
-} // namespace
-
+// The bytes a request of `bytes` maps: whole huge pages where that wastes
+// little, else whole pages.
 std::size_t LargeMapping(std::size_t bytes)
 {
     const std::size_t huge = RoundUp(bytes, HugePageBytes);
     return huge - bytes <= bytes / 16 ? huge : RoundUp(bytes, PageBytes);
 }
 
+// Throws std::bad_alloc. `mapping` is a value LargeMapping gave.
 void* MapLarge(std::size_t mapping)
 {
     // A mapping starts on a 4 KB page; only the huge pages wholly inside it
@@ -42,15 +44,24 @@ void* MapLarge(std::size_t mapping)
         ::munmap(p, aligned - start);
     const std::uintptr_t end = aligned + mapping;
     ::munmap(reinterpret_cast<void*>(end), start + asked - end);
-#if defined(MADV_HUGEPAGE)
-    ::madvise(reinterpret_cast<void*>(aligned), mapping, MADV_HUGEPAGE);
-#endif
+    AdviseHugePages(reinterpret_cast<void*>(aligned), mapping);
     return reinterpret_cast<void*>(aligned);
 }
 
-void UnmapLarge(void* block, std::size_t mapping) noexcept
+} // namespace
+
+void AdviseHugePages(void* buffer, std::size_t size)
 {
-    ::munmap(block, mapping);
+#if defined(MADV_HUGEPAGE)
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t begin = RoundUp(start, HugePageBytes);
+    const std::uintptr_t end = (start + size) / HugePageBytes * HugePageBytes;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
 }
 
 TByteBlock::TByteBlock(std::size_t capacity)
@@ -89,7 +100,7 @@ void TByteBlock::Free() noexcept
     if (data_ == nullptr)
         return;
     if (capacity_ >= LargeBytes)
-        UnmapLarge(data_, capacity_);
+        ::munmap(data_, capacity_);
     else
         delete[] data_;
     data_ = nullptr;
