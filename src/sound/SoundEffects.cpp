@@ -34,7 +34,8 @@ QStringList DefaultModuleFolders()
 }
 
 // Loads the module from the first of `folders` that holds it; on failure,
-// the reason. The library stays loaded for the rest of the process.
+// the reason. A QLibrary that goes out of scope leaves its library loaded,
+// so the functions resolved stay good for the rest of the process.
 QString LoadModule(const QStringList& folders)
 {
     QString path;
@@ -43,16 +44,13 @@ QString LoadModule(const QStringList& folders)
         if (QFileInfo::exists(path))
             break;
     }
-    auto* library = new QLibrary(path);
-    if (!library->load()) {
-        const QString reason = library->errorString();
-        delete library;
-        return reason;
-    }
-    const auto make = reinterpret_cast<TMakeSoundPort>(library->resolve(MakeSoundPortName));
-    const auto stuck = reinterpret_cast<TSoundStuck>(library->resolve(SoundStuckName));
+    QLibrary library(path);
+    if (!library.load())
+        return library.errorString();
+    const auto make = reinterpret_cast<TMakeSoundPort>(library.resolve(MakeSoundPortName));
+    const auto stuck = reinterpret_cast<TSoundStuck>(library.resolve(SoundStuckName));
     if (make == nullptr || stuck == nullptr)
-        return library->errorString();
+        return library.errorString();
     makePort = make;
     soundStuck = stuck;
     return QString();
