@@ -140,6 +140,8 @@ TVerdict VerifyRecord(const record::TRecord& record, const TFieldText& fieldText
     TVerdict verdict;
     verdict.Draws = record.Rows.size();
     verdict.Voids = record.Voids.size();
+    if (record.Seal)
+        verdict.Sealed = pool::TMessage{pool::TMessageKind::VerifySealed, {record.Seal->Seal, record.Seal->Digits}};
     try {
         TReplay replay(record, fieldText);
         replay.Run();

@@ -22,6 +22,9 @@ struct TVerdict {
     // The generator's state after the last row, when every row follows:
     // where a sealed draw goes on from.
     std::optional<std::uint64_t> EndState;
+    // For a sealed record: its seal and digits, to print with the verdict
+    // so that anyone can hold them against the seal published beforehand.
+    std::optional<pool::TMessage> Sealed;
 };
 
 // Replays a record: loads the data file and prize list it names, checks their

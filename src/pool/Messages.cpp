@@ -95,6 +95,7 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "最初の乱数の状態が秘密と観客の数字 %1 から求めたものではありません"),
     QT_TRANSLATE_NOOP("TMessage", "記録の %1 からの抽選は乱数を選び直しています"),
     QT_TRANSLATE_NOOP("TMessage", "封印 %1、観客の数字 %2"),
+    QT_TRANSLATE_NOOP("TMessage", "%1 と %2 は同時に使えません"),
 };
 static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
 

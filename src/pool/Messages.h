@@ -93,8 +93,9 @@ enum class TMessageKind {
     VerifyStateNotFromDigits, // digits
     VerifyReseeded,         // time the stretch started
     VerifySealed,           // seal, digits
+    OptionsTogether,        // option, option
 };
-inline constexpr int MessageKinds = static_cast<int>(TMessageKind::VerifySealed) + 1;
+inline constexpr int MessageKinds = static_cast<int>(TMessageKind::OptionsTogether) + 1;
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::NoRecord;

@@ -358,6 +358,23 @@ void TForm1::VoidDraw()
     draw_.Session().Void();
 }
 
+bool TForm1::TypeDigitKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    draw::TDrawSession& session = draw_.Session();
+    // The keypad's digits count too; with Ctrl or Alt a key is a command's.
+    if (!session.AwaitingDigits() || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        session.TypeDigit(static_cast<char>('0' + (key - Qt::Key_0)));
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        session.EraseDigit();
+        return true;
+    }
+    return false;
+}
+
 void TForm1::mnExitClick()
 {
     close();
