@@ -177,11 +177,43 @@ def run(t, args):
             f"a data file changed after the draw: --verify exits 1 naming it: {done.stderr!r}")
 
 
+def on_sway(t, args):
+    """The same on native Wayland: the seal read off the output, digits typed
+    through the compositor, the first draw recorded. The program runs as the
+    session's user there, so --seal and --verify do too, in its folders."""
+    with e2e.sway([(1280, 1024, 0, 0, 1)]) as s:
+        state = s.folder("seal-state")
+        party = s.data_folder("party", "\n".join(ENTRIES) + "\n")
+
+        def as_user(*options):
+            return subprocess.run(e2e._as_session_user([args.binary, *options]), cwd=party, env=english(state),
+                                  capture_output=True, text=True)
+
+        sealed = as_user("--seal")
+        t.require(sealed.returncode == 0, f"sway: --seal exits with 0: {sealed.stderr!r}")
+        seal = re.search(r"\b([0-9a-f]{64})\b", sealed.stdout).group(1)
+        app = s.start(args.binary, cwd=party, env={"XDG_STATE_HOME": state})
+        window = s.window(app, "Tessaran")
+        t.check(window["shell"] == "xdg_shell", f"sway: a native Wayland client ({window['shell']})")
+        _, shot = s.settled("HEADLESS-1")
+        t.check(qr_codes_in(t, shot) == [seal], "sway: the stage's QR code reads as the seal", shot)
+        s.key("4", "2", "Return")
+        t.check(e2e.wait_for(lambda: '"digits","42"' in (record_rows(state) or ""), 5), "sway: the digits typed are taken")
+        s.key("Return")
+        t.check(e2e.wait_for(lambda: len(draws(record_rows(state))) >= 1, 5), "sway: the first draw recorded")
+        verdict = as_user("--verify")
+        t.check(verdict.returncode == 0 and seal in verdict.stdout, f"sway: --verify passes: {verdict.stdout!r} {verdict.stderr!r}")
+
+
 def qr_codes_in(t, shot):
     path = os.path.join(t.work_dir("shots"), "now.png")
     shot.save(path)
     return qr_codes(path)
 
 
+def run_all(t, args):
+    e2e.run_each(t, [("X11", lambda: run(t, args)), ("sway", lambda: on_sway(t, args))])
+
+
 if __name__ == "__main__":
-    e2e.main(run)
+    e2e.main(run_all)
