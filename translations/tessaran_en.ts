@@ -210,6 +210,10 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>In the prize list %1, the count on line %2 is not a whole number from 1 up</translation>
     </message>
     <message>
+        <source>賞品リスト %1 の %2 行目の一度に引く数は 1 以上の整数ではありません</source>
+        <translation>In the prize list %1, the number drawn at a press on line %2 is not a whole number from 1 up</translation>
+    </message>
+    <message>
         <source>賞品リスト %1 の %2 行目に賞品名がありません</source>
         <translation>In the prize list %1, line %2 has no prize</translation>
     </message>
