@@ -103,6 +103,7 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     presentation::TRevealSequence& sequence = draw_.Sequence();
     draw_.Timer().SetInterval(100);
     connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::TAudienceView::Present);
+    connect(&sequence, &presentation::TRevealSequence::CardsShown, this, [this] { sound_.Play(sound::TCue::Last); });
     connect(view_, &presentation::TAudienceView::Resized, this, [this](const QSize& size) {
         platform::RunHandler([this, &size] { draw_.Sequence().Resize(size); });
     });
@@ -332,7 +333,11 @@ void TForm1::mnSelectClick()
     if (!draw_.Sequence().ShowNextField())
         return;
     const draw::TDrawSession& session = Session();
-    sound_.Play(sound::CueForField(session.Shown() - 1, session.Whole()));
+    // A batch's cards get one cue as they start, the fanfare once all are in.
+    if (session.Batch() != nullptr)
+        sound_.Play(sound::TCue::Draw);
+    else
+        sound_.Play(sound::CueForField(session.Shown() - 1, session.Whole()));
 }
 
 void TForm1::mnRollClick()
