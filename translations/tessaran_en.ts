@@ -182,6 +182,20 @@ There is NO WARRANTY, to the extent permitted by law.
             <numerusform>… and %1 more fields</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>取り消した %n 枚に抽選：%1</source>
+        <translation>
+            <numerusform>next: the voided card again, %1</numerusform>
+            <numerusform>next: the %n voided cards again, %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>次の %n 人を抽選：%1（残り %2 / %3）</source>
+        <translation>
+            <numerusform>next: %n more of %1, %2 of %3 left</numerusform>
+            <numerusform>next: %n more of %1, %2 of %3 left</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -26,6 +26,17 @@ QString NextText(const draw::TDrawSession& session)
     case draw::TPressKind::ShowPrize:
         return QCoreApplication::translate("TConsoleContents", "賞品を表示");
     case draw::TPressKind::Draw:
+        if (next.Prize && next.Cards > 0) {
+            const pool::TPrizeSequence& prizes = *session.Prizes();
+            const QString prize = QString::fromStdString(session.PrizeText(next.Prize->Tier));
+            const int cards = static_cast<int>(next.Cards);
+            if (next.Refill)
+                return QCoreApplication::translate("TConsoleContents", "取り消した %n 枚に抽選：%1", nullptr, cards).arg(prize);
+            return QCoreApplication::translate("TConsoleContents", "次の %n 人を抽選：%1（残り %2 / %3）", nullptr, cards)
+                .arg(prize)
+                .arg(prizes.Remaining(next.Prize->Tier))
+                .arg(next.Prize->OfTier);
+        }
         if (next.Prize) {
             return QCoreApplication::translate("TConsoleContents", "次の当選者を抽選：%1 %2")
                 .arg(QString::fromStdString(session.PrizeText(next.Prize->Tier)), QString::fromStdString(next.Prize->Position()));
