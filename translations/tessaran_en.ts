@@ -196,6 +196,17 @@ There is NO WARRANTY, to the extent permitted by law.
             <numerusform>next: %n more of %1, %2 of %3 left</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n 人を一度に抽選：%1</source>
+        <translation>
+            <numerusform>%n drawn at one press: %1</numerusform>
+            <numerusform>%n drawn at one press: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&#x3000;← Delete で取り消し</source>
+        <translation>  ← Delete voids it</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

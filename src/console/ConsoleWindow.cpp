@@ -236,7 +236,7 @@ void TConsoleWindow::ConfirmVoid()
     // must not take the open box with it.
     QMessageBox box(QMessageBox::Question, windowTitle(),
         platform::Words({pool::TMessageKind::VoidQuestion,
-            {contents_.Winners.empty() ? std::string() : contents_.Winners.front().Text.toStdString()}}),
+            {contents_.VoidTarget.toStdString()}}),
         QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setFont(font());

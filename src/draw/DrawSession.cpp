@@ -228,6 +228,7 @@ bool TDrawSession::Draw()
     }
     const std::optional<pool::TPrizeSlot> slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
     load_.Batch.reset();
+    load_.Chosen.reset();
     load_.Stage = TOnStage{.Present = true,
         .Standing = true,
         .Slot = slot,
@@ -263,6 +264,7 @@ bool TDrawSession::DrawCard(bool inBatch)
 
 bool TDrawSession::DrawPress()
 {
+    load_.Chosen.reset();
     const TNextPress next = NextDraw();
     if (next.Kind != TPressKind::Draw || next.Cards == 0)
         return Draw();
@@ -316,6 +318,7 @@ void TDrawSession::VoidCard(std::size_t card)
     load_.Prizes->GiveBack();
     winner.Voided = true;
     voided.Voided = true;
+    load_.Chosen.reset();
     Announce(TDrawEvent::Voided);
 }
 
@@ -331,8 +334,30 @@ std::string TDrawSession::Text(std::string_view bytes, pool::TCodePage codePage)
     return fieldText_ ? fieldText_(bytes, codePage) : std::string(bytes);
 }
 
+bool TDrawSession::CanVoid() const
+{
+    if (load_.Batch)
+        return load_.Chosen && CanVoidCard(*load_.Chosen);
+    return load_.Stage.Standing && load_.Voidable;
+}
+
+void TDrawSession::ChooseCard(std::optional<std::size_t> card)
+{
+    if (card && (!load_.Batch || *card >= load_.Batch->Cards.size()))
+        card.reset();
+    if (card == load_.Chosen)
+        return;
+    load_.Chosen = card;
+    Announce(TDrawEvent::Chosen);
+}
+
 void TDrawSession::Void()
 {
+    if (load_.Batch) {
+        if (load_.Chosen)
+            VoidCard(*load_.Chosen);
+        return;
+    }
     if (!CanVoid())
         return;
     record_.AppendVoid(static_cast<std::uint64_t>(load_.Order));

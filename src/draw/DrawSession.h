@@ -35,6 +35,7 @@ enum class TDrawEvent {
     Drawn,  // an entry with fields was drawn: LastEntry() holds it; or a press's batch: Batch()
     Voided, // the entry drawn last, or a card of the batch, was voided: nothing of it is to be shown
     Blanked, // the stage went black or came back: Blanked() says which
+    Chosen,  // a card of the batch was chosen for a void, or none: ChosenCard()
 };
 
 // Who one draw of this load (or of the draw resumed) picked, and for what;
@@ -196,6 +197,10 @@ public:
     const TBatch* Batch() const { return load_.Batch ? &*load_.Batch : nullptr; }
     // Whether a card of the batch (0-based) stands, in the record being written.
     bool CanVoidCard(std::size_t card) const;
+    // The card a void takes back while a batch is on the stage: chosen by
+    // its number, and forgotten at the next press, void or load.
+    void ChooseCard(std::optional<std::size_t> card);
+    std::optional<std::size_t> ChosenCard() const { return load_.Chosen; }
     // Takes back the draw of one card: recorded as Void() records, its prize
     // goes to the next press, which draws into its place. Does nothing when
     // !CanVoidCard(card).
@@ -222,11 +227,12 @@ public:
     // changed prize list).
     bool CanDraw() const;
     // The entry drawn last stands, and the record it went into is still the
-    // one being written.
-    bool CanVoid() const { return load_.Stage.Standing && load_.Voidable; }
+    // one being written; with a batch on the stage, the card chosen stands.
+    bool CanVoid() const;
     // Takes back the draw of the entry drawn last: it stays out of the pool,
-    // the void is recorded and its prize goes to the next draw. Does nothing
-    // when !CanVoid().
+    // the void is recorded and its prize goes to the next draw. With a batch
+    // on the stage, the chosen card's, as VoidCard does. Does nothing when
+    // !CanVoid().
     void Void();
 
     // The entry drawn last is the stage's: drawn since the load and not
@@ -289,6 +295,7 @@ private:
         bool Voidable = false; // the record of the entry drawn last is still being written
         TOnStage Stage;
         std::optional<TBatch> Batch; // in place of Stage while a batch is shown
+        std::optional<std::size_t> Chosen; // the batch's card a void takes back
     };
 
     void Announce(TDrawEvent event);

@@ -29,7 +29,7 @@ TRevealSequence::TRevealSequence(draw::TDrawSession& session, platform::TBitmap&
     // A new load shows nothing new until the next press; the stage keeps the old entry till then.
     // A void takes the entry off the stage at once.
     loads_ = session_.Observe([this](draw::TDrawEvent event) {
-        if (event == draw::TDrawEvent::Loaded) {
+        if (event == draw::TDrawEvent::Loaded || event == draw::TDrawEvent::Chosen) {
             emit Stepped();
         } else if (event == draw::TDrawEvent::Voided) {
             if (gridShown_ && session_.Batch() != nullptr) {

@@ -363,6 +363,25 @@ void TForm1::VoidDraw()
     draw_.Session().Void();
 }
 
+// 0 alone is card 10. A second digit makes a number of two when there are
+// that many cards: 1 then 2 is card 12 of 50, but card 2 of 10.
+void TForm1::TypeCardDigit(int key)
+{
+    draw::TDrawSession& session = draw_.Session();
+    const draw::TBatch* batch = session.Batch();
+    if (batch == nullptr)
+        return;
+    const std::size_t cards = batch->Cards.size();
+    const std::size_t digit = static_cast<std::size_t>(key - Qt::Key_0);
+    std::size_t number = digit == 0 ? 10 : digit;
+    if (const std::optional<std::size_t> chosen = session.ChosenCard(); chosen && *chosen < 9) {
+        const std::size_t twoDigits = (*chosen + 1) * 10 + digit;
+        if (twoDigits <= cards)
+            number = twoDigits;
+    }
+    session.ChooseCard(number <= cards ? std::optional<std::size_t>(number - 1) : std::nullopt);
+}
+
 void TForm1::mnExitClick()
 {
     close();

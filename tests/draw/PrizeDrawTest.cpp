@@ -372,8 +372,9 @@ TEST_F(PrizeDrawTest, ABatchTierDrawsSeveralAtAPressAndRefillsVoidedCards)
                 for (std::size_t card = 0; was >> a && now >> b; ++card) {
                     const bool refilled = std::find(batch->Filled.begin(), batch->Filled.end(), card) != batch->Filled.end();
                     EXPECT_EQ(refilled, a == "-") << "card " << card + 1;
-                    if (!refilled)
+                    if (!refilled) {
                         EXPECT_EQ(a, b) << "card " << card + 1;
+                    }
                 }
             }
         }

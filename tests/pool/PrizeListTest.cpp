@@ -258,4 +258,6 @@ TEST(PrizeList, TheExampleLoadsWithFewerPrizesThanPeople)
     EXPECT_GT(list->Tiers().size(), 3u);
     EXPECT_LT(list->Total(), static_cast<std::uint64_t>(people.Entries().Count()));
     EXPECT_EQ(list->Tiers().back().Count, 1u) << "the grand prize, drawn last";
+    EXPECT_GT(list->Tiers().front().PerPress, 1u) << "a tier drawn several at a press";
+    EXPECT_EQ(list->Tiers().back().PerPress, 1u) << "the grand prize field by field";
 }
