@@ -159,7 +159,7 @@ void ReadCards(const draw::TDrawSession& session, const draw::TBatch& batch, TCo
             text += QCoreApplication::translate("TConsoleContents", "（取り消し）");
         else if (session.ChosenCard() == card)
             text += QCoreApplication::translate("TConsoleContents", "　← Delete で取り消し");
-        contents.Fields.push_back({text, batch.Cards[card].Voided ? TFieldState::Never : TFieldState::Seen});
+        contents.Fields.push_back({text, TFieldState::Seen});
     }
 }
 

@@ -266,9 +266,14 @@ void TRevealSequence::StartCards(bool refill)
     gridShown_ = true;
     fading_.clear();
     gridStep_ = 0;
+    // The empty cards are laid down at the press, their glyphs made ready;
+    // the steps that follow only bring the lines in.
     for (std::size_t i = 0; i < batch.Filled.size(); ++i) {
         TCardFade fade = CardWords(batch.Filled[i]);
         fade.Start = static_cast<int>(i);
+        PresentRect(DrawCard(fade, 0, true));
+        for (const TWordAction& word : fade.Words)
+            PrepareCardWord(word);
         fading_.push_back(std::move(fade));
     }
     // About a second for the whole grid, a few tenths for a few cards.
@@ -306,23 +311,37 @@ TRevealSequence::TCardFade TRevealSequence::CardWords(std::size_t card)
     return fade;
 }
 
-QRect TRevealSequence::DrawCardWord(const TWordAction& word, int fade)
+void TRevealSequence::SetCardFont(const TWordAction& word)
+{
+    if (stage_.Font().pixelSize() != word.Size) {
+        QFont font = stage_.Font();
+        font.setPixelSize(word.Size);
+        stage_.SetFont(font);
+    }
+    stage_.SetFontOutline(OutlineColor(word.Color), backdrop_.HasPicture() ? OutlineWidth(word.Size) : 0);
+}
+
+void TRevealSequence::PrepareCardWord(const TWordAction& word)
 {
     if (word.Shown.isEmpty())
+        return;
+    SetCardFont(word);
+    stage_.PrepareText(word.X, word.Y, word.Shown);
+}
+
+QRect TRevealSequence::DrawCardWord(const TWordAction& word, int fade)
+{
+    if (word.Shown.isEmpty() || fade <= 0)
         return {};
-    const bool overPicture = backdrop_.HasPicture();
-    const TFadeLook look = FadeLook(word.Color, fade, overPicture);
-    QFont font = stage_.Font();
-    font.setPixelSize(word.Size);
-    stage_.SetFont(font);
+    const TFadeLook look = FadeLook(word.Color, fade, backdrop_.HasPicture());
+    SetCardFont(word);
     stage_.SetFontColor(look.Color);
     stage_.SetFontOpacity(look.Opacity);
-    stage_.SetFontOutline(OutlineColor(word.Color), overPicture ? OutlineWidth(word.Size) : 0);
     cleanBackdrop_ = false;
     return stage_.TextOut(word.X, word.Y, word.Shown);
 }
 
-// The card's face and frame (at its first step), then its lines a step nearer their colour.
+// The card's face and frame (laid down at the press), and its lines at a step of their fade.
 QRect TRevealSequence::DrawCard(const TCardFade& card, int step, bool face)
 {
     const QRect rect = grid_.CardRect(static_cast<int>(card.Card), static_cast<int>(session_.Batch()->Cards.size()));
@@ -369,15 +388,15 @@ QRect TRevealSequence::DrawVoidedCard(std::size_t card)
 void TRevealSequence::GridTimer()
 {
     ++gridStep_;
-    QRect changed;
     bool more = false;
+    // Each card shown on its own: cards apart in the grid would make one
+    // rectangle of much that did not change.
     for (const TCardFade& card : fading_) {
         const int step = gridStep_ - card.Start;
         if (step >= 1 && step <= CardSteps)
-            changed |= DrawCard(card, step, step == 1);
+            PresentRect(DrawCard(card, step, false));
         more = more || step < CardSteps;
     }
-    PresentRect(changed);
     if (more) {
         timer_.SetEnabled(true);
         return;

@@ -85,6 +85,8 @@ private:
     QRect DrawCard(const TCardFade& card, int step, bool face);
     QRect DrawVoidedCard(std::size_t card);
     QRect DrawCardWord(const TWordAction& word, int fade);
+    void PrepareCardWord(const TWordAction& word);
+    void SetCardFont(const TWordAction& word);
     void GridTimer();
     void PaintCards();
 
