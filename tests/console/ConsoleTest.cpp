@@ -8,6 +8,7 @@
 #include "presentation/StagedDraw.h"
 
 #include "ErrorBoxes.h"
+#include "ScopedLanguage.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -473,4 +474,63 @@ TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
         check(step);
     }
     EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// A batch on the console: its winners numbered as their cards, the card
+// chosen for a void pointed out, a voided one marked in the batch and the
+// winners alike, and what the next press draws, in both languages.
+TEST(ConsoleBatch, ListsTheCardsAndSaysWhatTheNextPressDraws)
+{
+    support::TempDir dir;
+    std::string people;
+    for (int i = 1; i <= 12; ++i)
+        people += "No." + std::to_string(i) + ",部" + std::to_string(i) + ",名" + std::to_string(i) + "\n";
+    dir.Write("prizes.csv", "7/3,七等\n1,特賞\n");
+    auto staged = StagedDraw(dir.Path("records"), 3);
+    draw::TDrawSession& session = staged->Session();
+    session.Load(dir.Write("data.csv", people));
+    console::TConsoleContents contents;
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Next.toStdString(), "次の 3 人を抽選：七等（残り 7 / 7）");
+
+    const auto card = [&](std::size_t i) { return session.Winners()[session.Batch()->Cards[i].Winner]; };
+    const auto listed = [&](std::size_t i) {
+        const draw::TWinner& w = card(i);
+        return w.Shown[0] + "　" + w.Shown[1] + "　" + w.Shown[2];
+    };
+    ASSERT_TRUE(staged->Sequence().ShowNextField());
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Entry.toStdString(), "3 人を一度に抽選：七等");
+    ASSERT_EQ(contents.Fields.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(contents.Fields[i].Text.toStdString(), listed(i)) << "card " << i + 1;
+    EXPECT_EQ(contents.Winners.size(), 3u);
+    EXPECT_FALSE(contents.CanVoid) << "no card chosen";
+    EXPECT_EQ(contents.Next.toStdString(), "次の 3 人を抽選：七等（残り 4 / 7）");
+
+    session.ChooseCard(1);
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1) + "　← Delete で取り消し");
+    EXPECT_TRUE(contents.CanVoid);
+    EXPECT_EQ(contents.VoidTarget.toStdString(), std::to_string(card(1).Order) + ". " + listed(1) + " — 七等 2/7");
+
+    session.Void();
+    const console::TWinnersChange change = console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1) + "（取り消し）");
+    EXPECT_EQ(change.Changed, 2u) << "the second newest row";
+    EXPECT_TRUE(contents.Winners[1].Voided);
+    EXPECT_FALSE(contents.Winners[0].Voided);
+    EXPECT_EQ(contents.Next.toStdString(), "取り消した 1 枚に抽選：七等");
+
+    ASSERT_TRUE(staged->Sequence().ShowNextField());
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1)) << "the card drawn again";
+    EXPECT_EQ(contents.Winners.size(), 4u);
+    ASSERT_TRUE(staged->Sequence().ShowNextField());
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Next.toStdString(), "次の 1 人を抽選：七等（残り 1 / 7）");
+    support::ScopedLanguage english(QStringLiteral("en"));
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Next.toStdString(), "next: 1 more of 七等, 1 of 7 left");
+    EXPECT_EQ(contents.Entry.toStdString(), "3 drawn at one press: 七等");
 }
