@@ -249,7 +249,7 @@ void TRevealSequence::StartCards(bool refill)
 {
     const draw::TBatch& batch = *session_.Batch();
     if (!refill) {
-        grid_ = LayoutGrid(static_cast<int>(batch.Cards.size()), QSize(stage_.Width(), stage_.Height()), 1.0);
+        grid_ = LayoutGrid(static_cast<int>(batch.Cards.size()), QSize(stage_.Width(), stage_.Height()), displayScale_);
         // The prize once, at the top, in full at the press.
         const QString prize = QString::fromStdString(session_.PrizeText(batch.Tier));
         QFont font = stage_.Font();

@@ -48,6 +48,10 @@ public:
     // The stage takes the size of the area it is shown in, in device pixels,
     // and is shown whole; a finished entry is cleared rather than cut.
     void Resize(const QSize& size);
+    // Device pixels per logical pixel where the stage is shown: the cards'
+    // frames keep their thickness at display scale 2. Takes effect at the
+    // next press or size.
+    void SetDisplayScale(double scale) { displayScale_ = scale; }
     void PresentStage();
     // A picture in place of the white backdrop and its fan; null for those
     // again. The stage is painted again at once, the fields shown kept in
@@ -91,6 +95,7 @@ private:
     void PaintCards();
 
     TGridLayout grid_;
+    double displayScale_ = 1.0;
     bool gridShown_ = false; // the stage shows a batch's cards
     TWordAction prizeWord_;
     std::vector<TCardFade> fading_;

@@ -105,7 +105,10 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::TAudienceView::Present);
     connect(&sequence, &presentation::TRevealSequence::CardsShown, this, [this] { sound_.Play(sound::TCue::Last); });
     connect(view_, &presentation::TAudienceView::Resized, this, [this](const QSize& size) {
-        platform::RunHandler([this, &size] { draw_.Sequence().Resize(size); });
+        platform::RunHandler([this, &size] {
+            draw_.Sequence().SetDisplayScale(view_->devicePixelRatioF());
+            draw_.Sequence().Resize(size);
+        });
     });
     // Also when the window system switches by itself.
     connect(&presentation_, &TPresentationMode::Changed, this, &TForm1::SyncChecks);
