@@ -10,7 +10,11 @@ list of the batch, numbered as the cards (read through the accessibility
 bus). A card of the third batch chosen by its number and voided with Delete
 is struck through in its place and filled at the next press, the rest of the
 stage untouched. Killed in the middle of the tier, --resume goes on with the
-next batch; nobody is drawn twice, and --verify passes."""
+next batch; nobody is drawn twice, and --verify passes.
+
+On sway, the program a native Wayland client, full screen on a projector
+beside a laptop's screen at scale 2: a press shows the cards, a voided card
+is struck through and filled in its place, the rest of the stage untouched."""
 
 import csv
 import glob
@@ -70,7 +74,7 @@ def press(x, key, at):
     x.run("xdotool", "key", key)
 
 
-def run(t, args):
+def on_x11(t, args):
     state = t.work_dir("state")
     folder = t.work_dir("party")
     with open(os.path.join(folder, "data.csv"), "w", encoding="utf-8") as f:
@@ -171,6 +175,48 @@ def run(t, args):
                             text=True, timeout=30)
     t.check(verify.returncode == 0 and verify.stdout == f"{len(rows)} draws, 1 void: all follow from the record\n",
             f"--verify passes: {verify.returncode} {verify.stdout!r} {verify.stderr!r}")
+
+
+def on_sway(t, args):
+    projector = "HEADLESS-1"
+    floating = 'for_window [title="^Tessaran$"] floating enable'
+    with e2e.sway([(1024, 768, 0, 0, 1), (2560, 2048, 1024, 0, 2)], [floating]) as s:
+        folder = s.data_folder("party", "\n".join(PEOPLE) + "\n", {"prizes.csv": "\n".join(PRIZES) + "\n"})
+        app = s.start(args.binary, cwd=folder)
+        s.window(app, "Tessaran")
+        s.command('title="^Tessaran$"', "floating enable, move absolute position 100 100")
+        s.key("alt+Return")
+        full = e2e.wait_for(lambda: next((w for w in s.windows(app.pid) if w["title"] == "Tessaran"
+                                          and w["fullscreen"] and w["output"] == projector), None), SWITCH, 0.1)
+        t.require(full, "sway: Alt+Enter fills the projector")
+        grid = (0, MENU, 1024, 768)
+        s.key("Return")
+        ok, before = s.wait_shot(projector, lambda p: p.count(DARK, grid) > 2000 and p.count(PURPLE, grid) > 1000,
+                                 SWITCH)
+        t.check(ok, "sway: a press shows the batch's cards", before)
+        ok, before = s.settled(projector)
+        before.save(os.path.join(t.artifacts, "sway-batch.png"))
+        s.key("3", "Delete")
+        ok, marked = s.wait_shot(projector, lambda p: p.count(VOID_MARK, grid) > 100, SWITCH)
+        t.check(ok, "sway: card 3 is struck through", marked)
+        moved = ImageChops.difference(before.image, marked.image).getbbox()
+        t.check(moved and moved[2] - moved[0] < 1024 // 3 and moved[3] - moved[1] < 768 // 3,
+                f"sway: only card 3 changes ({moved})", marked)
+        s.key("Return")
+        ok, filled = s.wait_shot(projector, lambda p: p.count(VOID_MARK, grid) == 0, SWITCH)
+        t.check(ok, "sway: the next press fills card 3", filled)
+        _, filled = s.settled(projector)
+        filled.save(os.path.join(t.artifacts, "sway-batch-replaced.png"))
+        changed = ImageChops.difference(before.image, filled.image).getbbox()
+        t.check(changed and moved and changed[0] >= moved[0] - 2 and changed[2] <= moved[2] + 2
+                and changed[1] >= moved[1] - 2 and changed[3] <= moved[3] + 2,
+                f"sway: the replacement in card 3's place, the others untouched ({changed} within {moved})", filled)
+        s.key("alt+F4")
+        t.check(app.wait_exit(10) == 0, f"sway: Alt+F4 quits with code 0 ({app.process.returncode})")
+
+
+def run(t, args):
+    e2e.run_each(t, [("X11", lambda: on_x11(t, args)), ("sway", lambda: on_sway(t, args))])
 
 
 if __name__ == "__main__":
