@@ -123,6 +123,8 @@ def on_x11(t, args):
         ok, marked = x.wait_shot(lambda s: s.count(VOID_MARK, grid) > 100, 10, box(projector))
         t.check(ok, "card 3 is struck through on the stage", marked)
         marked.save(os.path.join(t.artifacts, "batch-3-voided.png"))
+        _, panel = x.settled(box(laptop))
+        panel.save(os.path.join(t.artifacts, "batch-3-voided-console.png"))
         moved = ImageChops.difference(before.image, marked.image).getbbox()
         t.check(moved and moved[2] - moved[0] < pw // 3 and moved[3] - moved[1] < ph // 3,
                 f"only card 3 changes on the stage ({moved})", marked)
