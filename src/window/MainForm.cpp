@@ -409,7 +409,9 @@ void TForm1::mnFullScreenClick()
 // Opened with full screen; its keys and buttons run through this window's dispatch.
 std::unique_ptr<console::TConsoleWindow> TForm1::MakeConsole()
 {
-    return std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, dispatch_);
+    auto console = std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, dispatch_);
+    console->OnChooseCard([this](std::size_t card) { draw_.Session().ChooseCard(card); });
+    return console;
 }
 
 void TForm1::mnAboutClick()

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ protected:
         form.Session().Load(dir.Write("data.csv", data));
         panel = std::make_unique<console::TConsoleWindow>(
             form.Session(), form.Sequence(), *form.View(), clock, form.Dispatch());
+        panel->OnChooseCard([this](std::size_t card) { form.Session().ChooseCard(card); });
         panel->resize(1280, 720);
         panel->show();
     }
@@ -69,6 +71,43 @@ protected:
     console::TLoadClock clock{form.Session()};
     std::unique_ptr<console::TConsoleWindow> panel;
 };
+
+// With a batch on the stage, a click on a card's row chooses it, or a
+// card's number typed on the console does; 取り消し then asks about that
+// winner and voids that card alone.
+TEST_F(ConsoleTest, ACardChosenOnTheConsoleIsTheOneVoided)
+{
+    std::string people;
+    for (int i = 1; i <= 12; ++i)
+        people += "No." + std::to_string(i) + ",d,n" + std::to_string(i) + "\n";
+    Open(people, "6/3,賞\n");
+    EXPECT_TRUE(Press(*panel, Qt::Key_Return));
+    ASSERT_NE(form.Session().Batch(), nullptr);
+    EXPECT_FALSE(panel->VoidButton()->isEnabled()) << "no card chosen";
+    const auto winner = [&](std::size_t card) {
+        return form.Session().Winners()[form.Session().Batch()->Cards[card].Winner];
+    };
+
+    QListWidget* list = panel->FieldList();
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(form.Session().ChosenCard(), std::optional<std::size_t>(1));
+    EXPECT_TRUE(panel->VoidButton()->isEnabled());
+    QString asked;
+    Answer(QMessageBox::Yes, &asked);
+    panel->VoidButton()->click();
+    EXPECT_TRUE(asked.contains(QString::fromStdString(winner(1).Shown[2]))) << asked.toStdString();
+    EXPECT_TRUE(form.Session().Batch()->Cards[1].Voided);
+    EXPECT_FALSE(form.Session().Batch()->Cards[0].Voided);
+
+    EXPECT_TRUE(Press(*panel, Qt::Key_3));
+    EXPECT_EQ(form.Session().ChosenCard(), std::optional<std::size_t>(2));
+    Answer(QMessageBox::Yes, &asked);
+    panel->VoidButton()->click();
+    EXPECT_TRUE(asked.contains(QString::fromStdString(winner(2).Shown[2]))) << asked.toStdString();
+    EXPECT_TRUE(form.Session().Batch()->Cards[2].Voided);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
 
 struct Field {
     const char* text;
