@@ -88,8 +88,9 @@ TEST(GridLayout, EveryCardIsOnTheStageApartAndReadable)
                     EXPECT_TRUE(card.contains(g.LineRect(card, line))) << "card " << i + 1 << " line " << line;
                 cards.push_back(card);
             }
-            if (count <= 50)
+            if (count <= 50) {
                 EXPECT_GE(g.LineSize[2] * 40, std::min(s.width, s.height)) << "name of " << g.LineSize[2] << " px";
+            }
             EXPECT_GE(g.Frame, static_cast<int>(s.scale)) << "a frame of whole device pixels, as thick at scale 2";
         }
     }
