@@ -9,7 +9,7 @@
 #include <span>
 
 // What a menu item, a key press or a console button does in the main window.
-enum class TCommand { None, Open, Select, Roll, Exit, ShowMenu, FullScreen, Sound, About, Previous, Blank, Void };
+enum class TCommand { None, Open, Select, Roll, Exit, ShowMenu, FullScreen, Sound, About, Previous, Blank, Void, Card };
 
 // The menu bar's menus, left to right.
 enum class TMenu { None, File, View, Help };
@@ -48,6 +48,8 @@ public:
     // While a sealed draw waits for the audience's number, a digit key adds
     // to it and Backspace takes one back; true when the key went there.
     virtual bool TypeDigitKey(int key, Qt::KeyboardModifiers modifiers) = 0;
+    // A digit of the number of the card a void takes back, while a batch is shown.
+    virtual void TypeCardDigit(int key) = 0;
 
     virtual bool MenuAttached() const = 0;
     virtual bool Presenting() const = 0;
@@ -78,6 +80,8 @@ struct TCommandRow {
     // through ButtonText()); buttonChecked reads so while it is checked.
     const char* button;
     const char* buttonChecked;
+    // In place of run, for a command that tells its keys apart: given the key.
+    void (TCommandTarget::*runKey)(int key);
 
     bool Checkable() const { return checked != nullptr; }
 };

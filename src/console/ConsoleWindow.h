@@ -10,6 +10,7 @@
 #include "platform/WindowManager.h"
 
 #include <QListWidget>
+#include <functional>
 #include <QWidget>
 
 class QKeyEvent;
@@ -55,8 +56,12 @@ public:
     QPushButton* BlankButton() const { return blank_; }
     QPushButton* RollButton() const { return roll_; }
 
-    // Asks once more, then voids the entry drawn last.
+    // Asks once more, then voids the entry drawn last, or the card chosen.
     void ConfirmVoid();
+    // What a click on a card's row of the batch does: chooses that card
+    // (0-based) for the void.
+    void OnChooseCard(std::function<void(std::size_t card)> choose) { chooseCard_ = std::move(choose); }
+    QListWidget* FieldList() const { return fields_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +99,7 @@ private:
     QPushButton* blank_ = nullptr;
     QPushButton* roll_ = nullptr;
     QTimer* ticker_ = nullptr;
+    std::function<void(std::size_t card)> chooseCard_;
 };
 
 } // namespace console
