@@ -325,6 +325,49 @@ TEST_F(SealStoreTest, NothingReseedsASealedDraw)
     EXPECT_EQ(verdict.Sealed->Args.at(1), "4271");
 }
 
+// Batches too: the program closed mid-tier, and loading the sealed files
+// again draws what one run would have drawn.
+TEST_F(SealStoreTest, SealedBatchesGoOnAfterAResume)
+{
+    dir.Write("party/prizes.csv", "6/3,Gold\n1,Grand\n");
+    store.Seal(data, 0);
+    const auto press = [](draw::TDrawSession& session, std::vector<long long>& lines) {
+        const std::size_t before = session.Winners().size();
+        ASSERT_TRUE(session.DrawPress());
+        for (std::size_t i = before; i < session.Winners().size(); ++i)
+            lines.push_back(session.Winners()[i].Line);
+    };
+    std::vector<long long> whole;
+    {
+        draw::TDrawSession session(Options("whole"));
+        session.Load(data);
+        Type(session, "9");
+        ASSERT_TRUE(session.TakeDigits());
+        for (int i = 0; i < 3; ++i)
+            press(session, whole);
+    }
+    std::vector<long long> pieces;
+    {
+        draw::TDrawSession session(Options());
+        session.Load(data);
+        Type(session, "9");
+        ASSERT_TRUE(session.TakeDigits());
+        press(session, pieces);
+    }
+    {
+        draw::TDrawSession session(Options());
+        session.Seed(4);
+        session.Load(data);
+        ASSERT_FALSE(session.AwaitingDigits());
+        for (int i = 0; i < 2; ++i)
+            press(session, pieces);
+    }
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(whole.size(), 7u);
+    const draw::TVerdict verdict = draw::VerifyRecordFile(record::NewestRecord(dir.Path("records")));
+    EXPECT_TRUE(verdict.Follows) << verdict.Message.Text();
+}
+
 // Each way a sealed record can be edited, and the check that names it first.
 TEST_F(SealStoreTest, VerifyNamesTheFirstSealCheckThatFails)
 {
