@@ -7,6 +7,7 @@
 
 #include "BenchData.h"
 #include "draw/DrawSession.h"
+#include "draw/Seal.h"
 #include "draw/Verify.h"
 #include "platform/CodePage.h"
 #include "pool/EntryPool.h"
@@ -201,3 +202,28 @@ void BM_VerifyRecord(benchmark::State& state)
 BENCHMARK(BM_VerifyRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Sealing the big file, secret and notes written and flushed, against
+// sha256sum reading the same file: the seal is one SHA-256 of the file, so
+// the two should take about as long.
+void BM_SealBigFile(benchmark::State& state)
+{
+    BenchFolder folder;
+    const draw::TSealStore store(folder.Path() + "/seals");
+    const std::string& file = bench::Files().Utf8;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Seal(file, 0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bench::FileSize(file)));
+}
+BENCHMARK(BM_SealBigFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Sha256sumBigFile(benchmark::State& state)
+{
+    const std::string& file = bench::Files().Utf8;
+    const std::string command = "sha256sum '" + file + "' >/dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("sha256sum failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bench::FileSize(file)));
+}
+BENCHMARK(BM_Sha256sumBigFile)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,12 +7,18 @@
 // the data file changed, it must not; with any byte of it changed the check
 // may say either, but must say it.
 //
+// A sealed draw too: the files sealed first, digits taken before the first
+// draw, every resume going on from the replayed state; then the digits,
+// the secret or a resume's state edited must not follow either.
+//
 // Input: data file, prize list, steps, then the prize list's length (0: no
-// list) and the number of steps (its low six bits), one byte each.
+// list) and the number of steps (its low six bits; the next bit: sealed),
+// one byte each.
 
 #include "FuzzCheck.h"
 
 #include "draw/DrawSession.h"
+#include "draw/Seal.h"
 #include "draw/Verify.h"
 #include "platform/CodePage.h"
 #include "pool/LineSplitter.h"
@@ -74,7 +80,8 @@ std::unique_ptr<draw::TDrawSession> NewSession(std::uint32_t seed)
                     FUZZ_CHECK(false);
                 },
             .Now = [] { return std::time_t{1'800'000'000}; }},
-        .FieldText = FieldText});
+        .FieldText = FieldText,
+        .Seals = Folder + "/seals"});
     session->Seed(seed);
     return session;
 }
@@ -105,7 +112,23 @@ void CheckTamperingIsFound(const record::TRecord& record, std::string_view steps
     }
 }
 
-void CheckReplay(std::string_view dataFile, std::optional<std::string_view> prizeList, std::string_view steps)
+// What only a sealed record holds, changed: each must fail the check.
+void CheckSealIsKept(const record::TRecord& record, std::string_view steps)
+{
+    record::TRecord changed = record;
+    changed.Seal->Digits = changed.Seal->Digits.size() < draw::MaxDigits ? changed.Seal->Digits + "0" : "1";
+    FUZZ_CHECK(!Follows(changed));
+    changed = record;
+    changed.Seal->Secret[steps.size() % 64] = changed.Seal->Secret[steps.size() % 64] == '0' ? '1' : '0';
+    FUZZ_CHECK(!Follows(changed));
+    for (std::size_t s = 1; s < record.Stretches.size(); ++s) {
+        changed = record;
+        *changed.Stretches[s].Generator ^= 1;
+        FUZZ_CHECK(!Follows(changed));
+    }
+}
+
+void CheckReplay(std::string_view dataFile, std::optional<std::string_view> prizeList, std::string_view steps, bool sealed)
 {
     const std::string data = Folder + "/data.csv";
     const std::string prizes = Folder + "/prizes.csv";
@@ -115,14 +138,28 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
     else
         std::filesystem::remove(prizes);
     std::filesystem::remove_all(Folder + "/records");
+    std::filesystem::remove_all(Folder + "/seals");
 
     const auto seed = static_cast<std::uint32_t>(dataFile.size() * 2654435761u + steps.size());
+    if (sealed) {
+        try {
+            draw::TSealStore(Folder + "/seals").Seal(data, 0);
+        } catch (const pool::TPrizeListError&) {
+            return;
+        }
+    }
     auto session = NewSession(seed);
     try {
         session->Load(data);
     } catch (const pool::TPrizeListError&) {
         FUZZ_CHECK(!session->Draw()); // refused until a load succeeds
         return;
+    }
+    if (sealed) {
+        FUZZ_CHECK(session->AwaitingDigits() && !session->Draw());
+        for (std::uint32_t digits = seed % 1000003 + 1; digits > 0; digits /= 10)
+            session->TypeDigit(static_cast<char>('0' + digits % 10));
+        FUZZ_CHECK(session->TakeDigits());
     }
     std::uint64_t draws = 0, voids = 0;
     for (const char c : steps) {
@@ -155,7 +192,8 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
     }
     const std::string path = session->Record().Path();
     if (draws == 0) {
-        FUZZ_CHECK(path.empty()); // a load with no draw leaves no record
+        // A load with no draw leaves no record, unless its digits bound it.
+        FUZZ_CHECK(path.empty() != sealed);
         return;
     }
     const draw::TVerdict verdict = draw::VerifyRecordFile(path, FieldText);
@@ -166,6 +204,9 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
     const record::TRecord record = record::ReadRecord(path);
     FUZZ_CHECK(record.Rows.size() == draws);
     CheckTamperingIsFound(record, steps);
+    FUZZ_CHECK(record.Seal.has_value() == sealed);
+    if (sealed)
+        CheckSealIsKept(record, steps);
 
     // Any one byte of the record changed: refused, or checked to the end.
     const std::string text = ReadFile(path);
@@ -212,6 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t prizeBytes = std::min<std::size_t>(data[size - 2], files.size());
     const std::optional<std::string_view> prizeList =
         data[size - 2] == 0 ? std::nullopt : std::optional<std::string_view>(files.substr(files.size() - prizeBytes));
-    CheckReplay(files.substr(0, files.size() - prizeBytes), prizeList, steps);
+    CheckReplay(files.substr(0, files.size() - prizeBytes), prizeList, steps, (data[size - 1] & 0x40) != 0);
     return 0;
 }

@@ -8,10 +8,6 @@
         <translation>Holds a lottery draw in front of an audience</translation>
     </message>
     <message>
-        <source>起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)</source>
-        <translation>Data file to load at start (data.csv when left out). With --resume, the record to take up again; with --verify, the record to check (the newest when left out)</translation>
-    </message>
-    <message>
         <source>使い方を表示して終了します</source>
         <translation>Show this help and exit</translation>
     </message>
@@ -40,6 +36,14 @@
 This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law.
 </translation>
+    </message>
+    <message>
+        <source>起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)、--seal では封印するデータ ファイル</source>
+        <translation>data file to load at start (data.csv if omitted); with --resume the record to take up again, with --verify the record to check (the newest record if omitted), with --seal the data file to seal</translation>
+    </message>
+    <message>
+        <source>データ ファイルと賞品リストを封印し、封印と QR コードの画像を作って終了します (画面は使いません)</source>
+        <translation>seal the data file and prize list, write the seal&apos;s QR code picture and exit (no display needed)</translation>
     </message>
 </context>
 <context>
@@ -181,6 +185,22 @@ There is NO WARRANTY, to the extent permitted by law.
             <numerusform>… and %1 more field</numerusform>
             <numerusform>… and %1 more fields</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>観客の数字を入力（数字キー、1～40 桁）</source>
+        <translation>Type the audience&apos;s number (digit keys, 1 to 40 digits)</translation>
+    </message>
+    <message>
+        <source>観客の数字 %1 で確定</source>
+        <translation>Take the audience&apos;s number %1</translation>
+    </message>
+    <message>
+        <source>封印された抽選 %1（観客の数字 %2）</source>
+        <translation>Sealed draw %1 (audience&apos;s number %2)</translation>
+    </message>
+    <message>
+        <source>封印された抽選 %1（観客の数字を待っています）</source>
+        <translation>Sealed draw %1 (waiting for the audience&apos;s number)</translation>
     </message>
     <message numerus="yes">
         <source>取り消した %n 枚に抽選：%1</source>
@@ -497,6 +517,70 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>Void the last winner drawn?
 %1</translation>
     </message>
+    <message>
+        <source>封印を書き込めません (%1: %2)</source>
+        <translation>Cannot write the seal (%1: %2)</translation>
+    </message>
+    <message>
+        <source>封印を書き込めません (ホーム フォルダーがありません)</source>
+        <translation>Cannot write the seal (there is no home folder)</translation>
+    </message>
+    <message>
+        <source>封印の秘密を作る乱数を得られません</source>
+        <translation>Cannot get random bytes for the seal&apos;s secret</translation>
+    </message>
+    <message>
+        <source>封印の秘密 %1 がありません。封印なしで抽選します</source>
+        <translation>The seal&apos;s secret %1 is missing. The draw goes on without a seal</translation>
+    </message>
+    <message>
+        <source>封印の秘密 %1 は読めません。封印なしで抽選します</source>
+        <translation>The seal&apos;s secret %1 cannot be read. The draw goes on without a seal</translation>
+    </message>
+    <message>
+        <source>封印の秘密 %1 はほかの人も読めるため使えません。封印なしで抽選します</source>
+        <translation>The seal&apos;s secret %1 is readable by others and is not used. The draw goes on without a seal</translation>
+    </message>
+    <message>
+        <source>封印の秘密 %1 の長さが違います (%2 バイト、32 バイトのはずです)。封印なしで抽選します</source>
+        <translation>The seal&apos;s secret %1 has the wrong length (%2 bytes instead of 32). The draw goes on without a seal</translation>
+    </message>
+    <message>
+        <source>ファイル %1 は封印の後で変更されています。封印なしで抽選します</source>
+        <translation>File %1 has changed since it was sealed. The draw goes on without a seal</translation>
+    </message>
+    <message>
+        <source>封印 %1
+読み上げ用 %2
+QR コード %3</source>
+        <translation>Seal %1
+To read aloud %2
+QR code %3</translation>
+    </message>
+    <message>
+        <source>ファイル %1 は封印したときのものではありません</source>
+        <translation>File %1 is not the one that was sealed</translation>
+    </message>
+    <message>
+        <source>記録の秘密では封印が開きません</source>
+        <translation>The record&apos;s secret does not open the seal</translation>
+    </message>
+    <message>
+        <source>最初の乱数の状態が秘密と観客の数字 %1 から求めたものではありません</source>
+        <translation>The first generator state does not follow from the secret and the audience&apos;s number %1</translation>
+    </message>
+    <message>
+        <source>記録の %1 からの抽選は乱数を選び直しています</source>
+        <translation>The draws from %1 in the record were seeded afresh</translation>
+    </message>
+    <message>
+        <source>封印 %1、観客の数字 %2</source>
+        <translation>Seal %1, audience&apos;s number %2</translation>
+    </message>
+    <message>
+        <source>%1 と %2 は同時に使えません</source>
+        <translation>%1 and %2 cannot be used together</translation>
+    </message>
 </context>
 <context>
     <name>TPresentationMode</name>
@@ -542,6 +626,17 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>時刻 %1&#x3000;&#x3000;読み込みから %2</source>
         <translation>Time %1    since the load %2</translation>
+    </message>
+</context>
+<context>
+    <name>presentation::TRevealSequence</name>
+    <message>
+        <source>封印</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>観客の数字</source>
+        <translation>Audience&apos;s number</translation>
     </message>
 </context>
 </TS>

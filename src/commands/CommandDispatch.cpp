@@ -18,6 +18,9 @@ bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool au
 {
     if (target_ == nullptr)
         return false;
+    // A held digit would type it again unseen; Backspace may run on.
+    if ((!autoRepeat || key == Qt::Key_Backspace) && target_->TypeDigitKey(key, modifiers))
+        return true;
     const TMenuState menu = target_->MenuAttached() ? TMenuState::Attached : TMenuState::Detached;
     const TCommandRow* row = FindCommand(KeyCommand(menu, key, modifiers));
     if (row == nullptr)

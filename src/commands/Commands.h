@@ -45,6 +45,9 @@ public:
     virtual void ToggleBlank() = 0;
     // Takes back the draw shown: its entry stays out, its prize goes to the next draw.
     virtual void VoidDraw() = 0;
+    // While a sealed draw waits for the audience's number, a digit key adds
+    // to it and Backspace takes one back; true when the key went there.
+    virtual bool TypeDigitKey(int key, Qt::KeyboardModifiers modifiers) = 0;
     // A digit of the number of the card a void takes back, while a batch is shown.
     virtual void TypeCardDigit(int key) = 0;
 

@@ -25,6 +25,12 @@ QString NextText(const draw::TDrawSession& session)
         return QCoreApplication::translate("TConsoleContents", "%1 番目の項目を表示").arg(next.Place.Place + 1);
     case draw::TPressKind::ShowPrize:
         return QCoreApplication::translate("TConsoleContents", "賞品を表示");
+    case draw::TPressKind::Digits: {
+        const QString typed = QString::fromStdString(session.Sealed()->Typed);
+        if (typed.isEmpty())
+            return QCoreApplication::translate("TConsoleContents", "観客の数字を入力（数字キー、1～40 桁）");
+        return QCoreApplication::translate("TConsoleContents", "観客の数字 %1 で確定").arg(typed);
+    }
     case draw::TPressKind::Draw:
         if (next.Prize && next.Cards > 0) {
             const pool::TPrizeSequence& prizes = *session.Prizes();
@@ -226,6 +232,13 @@ TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSessi
     }
 
     contents.Next = NextText(session);
+    contents.Sealed.clear();
+    if (const draw::TSealedDraw* sealed = session.Sealed()) {
+        const QString seal = QString::fromStdString(draw::ShortSeal(sealed->Seal));
+        contents.Sealed = sealed->Taken
+            ? QCoreApplication::translate("TConsoleContents", "封印された抽選 %1（観客の数字 %2）").arg(seal, QString::fromStdString(sealed->Typed))
+            : QCoreApplication::translate("TConsoleContents", "封印された抽選 %1（観客の数字を待っています）").arg(seal);
+    }
     const int left = static_cast<int>(session.Pool().Entries().Count());
     contents.Left = QCoreApplication::translate("TConsoleContents", "残り %n 件", nullptr, left);
 

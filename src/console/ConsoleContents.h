@@ -57,6 +57,7 @@ struct TConsoleContents {
     std::vector<TFieldRow> Fields; // its first fields, in file order, the prize's row among them
     QString MoreFields;            // how many fields of it are not listed; empty when none
     QString Next;                  // what the next draw key does
+    QString Sealed;                // a sealed draw's seal and digits; empty when unsealed
     QString Left;                  // entries left in the pool
     std::vector<TTierRow> Tiers;   // a prize draw's tiers, top down
     std::deque<TWinnerRow> Winners; // newest first

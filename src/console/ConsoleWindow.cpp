@@ -108,6 +108,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     time_ = MakeLabel(this);
     nextLabel_ = MakeLabel(this);
     left_ = MakeLabel(this);
+    sealed_ = MakeLabel(this);
     entry_ = MakeLabel(this);
     fields_ = MakeList(this);
     more_ = MakeLabel(this);
@@ -125,6 +126,7 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     auto* status = new QVBoxLayout;
     status->addWidget(time_);
     status->addWidget(left_);
+    status->addWidget(sealed_);
     status->addWidget(new QLabel(tr("次の操作"), this));
     status->addWidget(nextLabel_);
     status->addStretch(1);
@@ -265,6 +267,8 @@ void TConsoleWindow::Refresh()
     RefreshFields();
     nextLabel_->setText(contents_.Next);
     left_->setText(contents_.Left);
+    sealed_->setText(contents_.Sealed);
+    sealed_->setVisible(!contents_.Sealed.isEmpty());
     RefreshTiers();
     RefreshWinners(winners);
     void_->setEnabled(contents_.CanVoid);

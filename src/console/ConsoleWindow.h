@@ -87,6 +87,7 @@ private:
     QLabel* time_ = nullptr;
     QLabel* nextLabel_ = nullptr;
     QLabel* left_ = nullptr;
+    QLabel* sealed_ = nullptr; // a sealed draw's seal and digits
     QLabel* entry_ = nullptr;
     QListWidget* fields_ = nullptr;
     QLabel* more_ = nullptr;

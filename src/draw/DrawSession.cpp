@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "draw/DrawSession.h"
 
+#include "draw/Verify.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
 
@@ -65,6 +66,7 @@ TStagePlaces PlaceEntry(long long fieldCount, bool prizeDraw)
 
 TDrawSession::TDrawSession(TSessionOptions options)
     : fieldText_(std::move(options.FieldText)),
+      seals_(std::move(options.Seals)),
       record_(std::move(options.Record)),
       observers_(std::make_shared<TObservation::TList>())
 {
@@ -132,9 +134,77 @@ void TDrawSession::Load(const std::string& fileName)
     if (load_.PrizeList)
         prizes = record::TPrizeListSource{AbsolutePath(pool::TPrizeList::PathBeside(fileName)),
             load_.PrizeList->FileSize(), load_.PrizeList->Fingerprint().Hex()};
-    record_.Start({AbsolutePath(fileName), pool_.FileSize(), pool_.Fingerprint().Hex()}, pool_.GeneratorState(),
-        std::move(prizes));
+    record::TRecordSource source{load_.DataFile, pool_.FileSize(), pool_.Fingerprint().Hex()};
+
+    TLoadedFiles files{load_.DataFile, pool_.FileSize(), std::nullopt, 0};
+    if (prizes) {
+        files.PrizeList = prizes->File;
+        files.PrizesSize = prizes->Size;
+    }
+    TFoundSeal found = FindSeal(seals_, files);
+    std::optional<TSealError> unusable;
+    if (found.Note) {
+        // A seal serves one draw: once it has a record, loading its files
+        // again goes on with that record.
+        const std::string drawn = record::RecordOfSeal(record_.Folder(), found.Note->Seal);
+        if (!drawn.empty()) {
+            Resume(drawn);
+            return;
+        }
+        try {
+            const TSecret secret = seals_.Secret(*found.Note);
+            TSealState sealed;
+            sealed.Shown.Seal = found.Note->Seal;
+            sealed.Shown.Sealed = found.Note->Sealed;
+            sealed.Inputs = {found.Note->DataSha256, found.Note->PrizesSha256, HexOf(secret.data(), secret.size())};
+            sealed.Source = std::move(source);
+            sealed.Prizes = std::move(prizes);
+            load_.Sealed = std::move(sealed);
+            // The record starts when the digits are in.
+            Announce(TDrawEvent::Loaded);
+            return;
+        } catch (const TSealError& error) {
+            unusable = error;
+        }
+    } else if (found.Changed) {
+        unusable = TSealError({pool::TMessageKind::SealFilesChanged, {*found.Changed}});
+    }
+    record_.Start(std::move(source), pool_.GeneratorState(), std::move(prizes));
     Announce(TDrawEvent::Loaded);
+    if (unusable)
+        throw *unusable;
+}
+
+void TDrawSession::TypeDigit(char digit)
+{
+    if (!AwaitingDigits() || digit < '0' || digit > '9' || load_.Sealed->Shown.Typed.size() >= MaxDigits)
+        return;
+    load_.Sealed->Shown.Typed += digit;
+    Announce(TDrawEvent::Digits);
+}
+
+void TDrawSession::EraseDigit()
+{
+    if (!AwaitingDigits() || load_.Sealed->Shown.Typed.empty())
+        return;
+    load_.Sealed->Shown.Typed.pop_back();
+    Announce(TDrawEvent::Digits);
+}
+
+bool TDrawSession::TakeDigits()
+{
+    if (!AwaitingDigits() || !ValidDigits(load_.Sealed->Shown.Typed))
+        return false;
+    TSealState& sealed = *load_.Sealed;
+    const std::uint64_t state = SealedState(sealed.Inputs, sealed.Shown.Typed);
+    pool_.SetGeneratorState(state);
+    record::TRecordSeal noted{sealed.Shown.Seal, sealed.Shown.Sealed, sealed.Inputs.DataSha256, sealed.Inputs.PrizesSha256,
+        sealed.Inputs.SecretHex, sealed.Shown.Typed};
+    record_.Start(sealed.Source, state, sealed.Prizes, std::move(noted));
+    record_.WriteHeader();
+    sealed.Shown.Taken = true;
+    Announce(TDrawEvent::Digits);
+    return true;
 }
 
 void TDrawSession::Resume(const std::string& recordPath)
@@ -145,8 +215,24 @@ void TDrawSession::Resume(const std::string& recordPath)
     if (path.empty())
         throw record::TRecordError(record::NoRecordMessage());
     const record::TRecord drawn = record::ReadRecord(path);
+    std::optional<std::uint64_t> replayed;
+    if (drawn.Seal) {
+        // Only the replay knows where a sealed draw stands, and it must hold
+        // up: going on from a record that does not would prove nothing.
+        const TVerdict verdict = VerifyRecord(drawn, fieldText_);
+        if (!verdict.Follows)
+            throw record::TRecordError(verdict.Message);
+        replayed = verdict.EndState;
+    }
     TakeUpFrom(drawn);
+    if (replayed)
+        pool_.SetGeneratorState(*replayed);
     record_.Continue(path, drawn, pool_.GeneratorState());
+    if (drawn.Seal) {
+        TSealState sealed;
+        sealed.Shown = {drawn.Seal->Seal, drawn.Seal->Sealed, drawn.Seal->Digits, true};
+        load_.Sealed = std::move(sealed);
+    }
     Announce(TDrawEvent::Loaded);
 }
 
@@ -216,7 +302,7 @@ bool TDrawSession::CanDraw() const
 
 bool TDrawSession::Draw()
 {
-    if (load_.Refused || (load_.Prizes && load_.Prizes->Exhausted()))
+    if (load_.Refused || AwaitingDigits() || (load_.Prizes && load_.Prizes->Exhausted()))
         return false;
     const long long before = pool_.Entries().Count();
     if (!DrawShowable(pool_)) {
@@ -408,7 +494,9 @@ TNextPress TDrawSession::NextPress() const
 TNextPress TDrawSession::NextDraw() const
 {
     TNextPress next;
-    if (load_.Prizes && load_.Prizes->Exhausted()) {
+    if (AwaitingDigits() && !load_.Refused) {
+        next.Kind = TPressKind::Digits;
+    } else if (load_.Prizes && load_.Prizes->Exhausted()) {
         next.Kind = TPressKind::AllPrizesGiven;
     } else if (load_.Refused || !pool_.Entries().AnyWithFields()) {
         // Blank entries alone would be taken by the draw and show nothing.

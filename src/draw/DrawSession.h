@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "draw/Seal.h"
 #include "pool/EntryPool.h"
 #include "pool/PrizeList.h"
 #include "record/Record.h"
@@ -36,6 +37,15 @@ enum class TDrawEvent {
     Voided, // the entry drawn last, or a card of the batch, was voided: nothing of it is to be shown
     Blanked, // the stage went black or came back: Blanked() says which
     Chosen,  // a card of the batch was chosen for a void, or none: ChosenCard()
+    Digits,  // the audience's number was typed at or taken: Sealed() says
+};
+
+// A sealed draw as the stage and console show it.
+struct TSealedDraw {
+    std::string Seal;   // 64 hex digits
+    std::string Sealed; // when it was sealed
+    std::string Typed;  // the audience's digits so far, or as taken
+    bool Taken = false; // the digits are in and the generator seeded from them
 };
 
 // Who one draw of this load (or of the draw resumed) picked, and for what;
@@ -83,6 +93,7 @@ enum class TPressKind {
     Unblank,        // the stage is black: the press only brings it back, so nobody misses a reveal
     ShowField,      // shows the next field of the entry drawn last
     ShowPrize,      // shows the prize it was drawn for
+    Digits,         // a sealed draw waits for the audience's number: the press takes the digits typed
     Draw,           // draws the next entry
     NothingToDraw,  // no entry with fields is left, or the load was refused
     AllPrizesGiven, // every prize of the list is given
@@ -123,6 +134,8 @@ struct TSessionOptions {
     // How a field's bytes are written to the record as UTF-8; the bytes as
     // they are when unset, which suits UTF-8 files only.
     TFieldText FieldText {};
+    // Where seals are looked for at a load; SealsFolder() when unset.
+    std::optional<std::string> Seals {};
 };
 
 class TDrawSession;
@@ -173,11 +186,16 @@ public:
     // starts a new record of the draws from them. On a failed load the pool
     // is empty and the entry drawn last stays. A broken prize list throws
     // pool::TPrizeListError after the file is loaded, and nothing can be drawn
-    // until a load succeeds.
+    // until a load succeeds. Files with a seal wait for the audience's digits,
+    // or go on with the seal's record if it has one; a seal that cannot be
+    // used (its secret, or files changed since) throws TSealError after the
+    // files are loaded to be drawn unsealed.
     void Load(const std::string& fileName);
     // Loads the data file a record names (the newest record when the path is
     // empty) and its prize list, leaves out the entries it lists, goes on at
-    // the next prize and records further draws in it. Throws
+    // the next prize and records further draws in it. A sealed record goes on
+    // from the state its replay reaches, never a new one; one whose replay
+    // fails is refused with the replay's message. Throws
     // record::TRecordError, or pool::TPrizeListError for a broken list; either
     // way nothing can be drawn after.
     void Resume(const std::string& recordPath);
@@ -205,6 +223,18 @@ public:
     // goes to the next press, which draws into its place. Does nothing when
     // !CanVoidCard(card).
     void VoidCard(std::size_t card);
+
+    // The sealed draw of this load or resume; null for an unsealed one.
+    const TSealedDraw* Sealed() const { return load_.Sealed ? &load_.Sealed->Shown : nullptr; }
+    // Whether the draw waits for the audience's number.
+    bool AwaitingDigits() const { return load_.Sealed && !load_.Sealed->Shown.Taken; }
+    // While it waits: a digit adds to the number (anything else, and digits
+    // past the 40th, are ignored), Erase takes the last one back.
+    void TypeDigit(char digit);
+    void EraseDigit();
+    // Takes the digits typed, seeds the generator from them and the secret,
+    // and makes the record at once. False, doing nothing, without a digit.
+    bool TakeDigits();
 
     // The data file of the last load or resume, as an absolute path; empty before.
     const std::string& DataFile() const { return load_.DataFile; }
@@ -283,6 +313,14 @@ private:
         int Shown = 0;
     };
 
+    // What a sealed load keeps until its digits are taken.
+    struct TSealState {
+        TSealedDraw Shown;
+        TSealInputs Inputs;
+        record::TRecordSource Source;
+        std::optional<record::TPrizeListSource> Prizes;
+    };
+
     // Everything a load or resume starts afresh. Forget() replaces it whole,
     // so nothing of the load before can linger.
     struct TLoadState {
@@ -296,6 +334,7 @@ private:
         TOnStage Stage;
         std::optional<TBatch> Batch; // in place of Stage while a batch is shown
         std::optional<std::size_t> Chosen; // the batch's card a void takes back
+        std::optional<TSealState> Sealed;
     };
 
     void Announce(TDrawEvent event);
@@ -310,6 +349,7 @@ private:
     std::string Text(std::string_view bytes, pool::TCodePage codePage) const;
 
     const TFieldText fieldText_;
+    const TSealStore seals_;
     std::uint64_t loadCount_ = 0;
     bool blanked_ = false;
     pool::TEntryPool pool_;

@@ -3,6 +3,8 @@
 #include "draw/Verify.h"
 
 #include "draw/DrawSession.h"
+#include "draw/Seal.h"
+#include "pool/PrizeList.h"
 
 namespace draw {
 
@@ -50,8 +52,36 @@ public:
     {
     }
 
+    // What the seal binds, before any row: the files, the seal, the first state.
+    void CheckSeal()
+    {
+        const record::TRecordSeal& seal = *record_.Seal;
+        const auto sameFile = [](const std::string& path, const std::string& sha) {
+            try {
+                return FileSha256Hex(path) == sha;
+            } catch (const pool::TError&) {
+                return false;
+            }
+        };
+        if (!sameFile(record_.Source.DataFile, seal.DataSha256))
+            throw TMismatch{{pool::TMessageKind::VerifySealedFileDiffers, {record_.Source.DataFile}}};
+        const std::string prizeList = pool::TPrizeList::PathBeside(record_.Source.DataFile);
+        if (record_.Prizes.has_value() != seal.PrizesSha256.has_value()
+            || (seal.PrizesSha256 && !sameFile(prizeList, *seal.PrizesSha256)))
+            throw TMismatch{{pool::TMessageKind::VerifySealedFileDiffers, {prizeList}}};
+        const TSealInputs inputs{seal.DataSha256, seal.PrizesSha256, seal.Secret};
+        if (SealHex(inputs) != seal.Seal)
+            throw TMismatch{{pool::TMessageKind::VerifySealDoesNotOpen, {}}};
+        if (record_.Stretches.empty() || record_.Stretches.front().Generator != SealedState(inputs, seal.Digits))
+            throw TMismatch{{pool::TMessageKind::VerifyStateNotFromDigits, {seal.Digits}}};
+    }
+
+    std::uint64_t State() const { return session_.Pool().GeneratorState(); }
+
     void Run()
     {
+        if (record_.Seal)
+            CheckSeal();
         std::size_t voids = 0;
         for (std::size_t s = 0; s < record_.Stretches.size(); ++s) {
             const record::TRecordStretch& stretch = record_.Stretches[s];
@@ -64,6 +94,9 @@ public:
             } catch (const pool::TError& error) {
                 throw TMismatch{error.Message()};
             }
+            // A sealed draw is seeded once: a resume goes on where it stood.
+            if (record_.Seal && s > 0 && *stretch.Generator != State())
+                throw TMismatch{{pool::TMessageKind::VerifyReseeded, {stretch.Time}}};
             session_.SetGeneratorState(*stretch.Generator);
             for (std::uint64_t order = stretch.AfterRows + 1; order <= end;) {
                 // A press draws one entry, or a tier's batch with all its rows.
@@ -143,8 +176,12 @@ TVerdict VerifyRecord(const record::TRecord& record, const TFieldText& fieldText
     TVerdict verdict;
     verdict.Draws = record.Rows.size();
     verdict.Voids = record.Voids.size();
+    if (record.Seal)
+        verdict.Sealed = pool::TMessage{pool::TMessageKind::VerifySealed, {record.Seal->Seal, record.Seal->Digits}};
     try {
-        TReplay(record, fieldText).Run();
+        TReplay replay(record, fieldText);
+        replay.Run();
+        verdict.EndState = replay.State();
     } catch (const TMismatch& mismatch) {
         verdict.Message = mismatch.Message;
         return verdict;

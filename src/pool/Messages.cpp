@@ -82,6 +82,21 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "--resume と --verify は同時に使えません"),
     QT_TRANSLATE_NOOP("TMessage", "最後に引いた当選者を取り消しますか？\n%1"),
     QT_TRANSLATE_NOOP("TMessage", "効果音の部品を読み込めません (%1)。音は鳴らさずに続けます"),
+    QT_TRANSLATE_NOOP("TMessage", "封印を書き込めません (%1: %2)"),
+    QT_TRANSLATE_NOOP("TMessage", "封印を書き込めません (ホーム フォルダーがありません)"),
+    QT_TRANSLATE_NOOP("TMessage", "封印の秘密を作る乱数を得られません"),
+    QT_TRANSLATE_NOOP("TMessage", "封印の秘密 %1 がありません。封印なしで抽選します"),
+    QT_TRANSLATE_NOOP("TMessage", "封印の秘密 %1 は読めません。封印なしで抽選します"),
+    QT_TRANSLATE_NOOP("TMessage", "封印の秘密 %1 はほかの人も読めるため使えません。封印なしで抽選します"),
+    QT_TRANSLATE_NOOP("TMessage", "封印の秘密 %1 の長さが違います (%2 バイト、32 バイトのはずです)。封印なしで抽選します"),
+    QT_TRANSLATE_NOOP("TMessage", "ファイル %1 は封印の後で変更されています。封印なしで抽選します"),
+    QT_TRANSLATE_NOOP("TMessage", "封印 %1\n読み上げ用 %2\nQR コード %3"),
+    QT_TRANSLATE_NOOP("TMessage", "ファイル %1 は封印したときのものではありません"),
+    QT_TRANSLATE_NOOP("TMessage", "記録の秘密では封印が開きません"),
+    QT_TRANSLATE_NOOP("TMessage", "最初の乱数の状態が秘密と観客の数字 %1 から求めたものではありません"),
+    QT_TRANSLATE_NOOP("TMessage", "記録の %1 からの抽選は乱数を選び直しています"),
+    QT_TRANSLATE_NOOP("TMessage", "封印 %1、観客の数字 %2"),
+    QT_TRANSLATE_NOOP("TMessage", "%1 と %2 は同時に使えません"),
 };
 static_assert(std::size(Sources) == MessageKinds, "a text for every kind of message");
 

@@ -80,8 +80,23 @@ enum class TMessageKind {
     ResumeWithVerify,       //
     VoidQuestion,           // the winner's fields
     SoundModuleMissing,     // the system's reason
+    SealCannotBeWritten,    // file, the system's reason
+    SealNoHomeFolder,       //
+    SealNoRandomness,       //
+    SealSecretMissing,      // file
+    SealSecretUnreadable,   // file
+    SealSecretOpenToOthers, // file
+    SealSecretWrongLength,  // file, bytes
+    SealFilesChanged,       // file
+    SealMade,               // seal, its short form, picture file
+    VerifySealedFileDiffers,// file
+    VerifySealDoesNotOpen,  //
+    VerifyStateNotFromDigits, // digits
+    VerifyReseeded,         // time the stretch started
+    VerifySealed,           // seal, digits
+    OptionsTogether,        // option, option
 };
-inline constexpr int MessageKinds = static_cast<int>(TMessageKind::SoundModuleMissing) + 1;
+inline constexpr int MessageKinds = static_cast<int>(TMessageKind::OptionsTogether) + 1;
 
 struct TMessage {
     TMessageKind Kind = TMessageKind::NoRecord;

@@ -4,7 +4,10 @@
 #include "presentation/RevealSequence.h"
 
 #include "platform/Bitmap.h"
+#include "platform/QrCode.h"
 #include "platform/Timer.h"
+
+#include <algorithm>
 
 namespace presentation {
 
@@ -29,7 +32,21 @@ TRevealSequence::TRevealSequence(draw::TDrawSession& session, platform::TBitmap&
     // A new load shows nothing new until the next press; the stage keeps the old entry till then.
     // A void takes the entry off the stage at once.
     loads_ = session_.Observe([this](draw::TDrawEvent event) {
-        if (event == draw::TDrawEvent::Loaded || event == draw::TDrawEvent::Chosen) {
+        if (event == draw::TDrawEvent::Loaded) {
+            // A sealed draw shows its seal until the audience's number is in.
+            if (session_.AwaitingDigits()) {
+                PaintSealCard();
+                PresentStage();
+            }
+            emit Stepped();
+        } else if (event == draw::TDrawEvent::Digits) {
+            if (session_.AwaitingDigits())
+                PaintSealCard();
+            else
+                ClearStage();
+            PresentStage();
+            emit Stepped();
+        } else if (event == draw::TDrawEvent::Chosen) {
             emit Stepped();
         } else if (event == draw::TDrawEvent::Voided) {
             if (gridShown_ && session_.Batch() != nullptr) {
@@ -62,6 +79,11 @@ bool TRevealSequence::ShowNextField()
     if (next == draw::TPressKind::Unblank) {
         session_.SetBlanked(false);
         emit Stepped();
+        return false;
+    }
+    if (next == draw::TPressKind::Digits) {
+        // The session tells of the digits taken; the stage follows from that.
+        session_.TakeDigits();
         return false;
     }
     const draw::TNextPress press = session_.NextPress();
@@ -195,7 +217,9 @@ void TRevealSequence::Resize(const QSize& size)
     if (size != before)
         cleanBackdrop_ = false;
     stage_.SetSize(size.width(), size.height());
-    if (gridShown_ && session_.Batch() != nullptr)
+    if (session_.AwaitingDigits())
+        PaintSealCard();
+    else if (gridShown_ && session_.Batch() != nullptr)
         RepaintStage();
     else if (session_.ResizeClears())
         ClearStage();
@@ -215,9 +239,62 @@ void TRevealSequence::SetBackdrop(const QImage& picture)
     PresentStage();
 }
 
+// The seal, its QR code and the digits typed so far, over the backdrop:
+// the audience can photograph the code and hold it against the invitation's,
+// and sees its number go in as it is called out.
+void TRevealSequence::PaintSealCard()
+{
+    ClearStage();
+    const draw::TSealedDraw* sealed = session_.Sealed();
+    const int width = stage_.Width();
+    const int height = stage_.Height();
+    const QImage code = platform::QrCode(sealed != nullptr ? sealed->Seal : std::string());
+    if (sealed == nullptr || code.isNull() || width <= 0 || height <= 0)
+        return;
+    cleanBackdrop_ = false;
+    // Whole pixels a module, or a camera reads it no more.
+    const int module = std::max(1, std::min(height * 6 / 10, width * 4 / 10) / code.width());
+    const int side = module * code.width();
+    const int codeLeft = width / 16;
+    const int codeTop = (height - side) / 2;
+    const QImage brush = stage_.BrushPicture();
+    stage_.SetBrushPicture(QImage());
+    for (int y = 0; y < code.height(); ++y) {
+        for (int x = 0; x < code.width(); ++x) {
+            stage_.BrushColor = code.pixel(x, y) == qRgb(0, 0, 0) ? qRgb(0, 0, 0) : White;
+            stage_.FillRect(QRect(codeLeft + x * module, codeTop + y * module, module, module));
+        }
+    }
+    stage_.BrushColor = White;
+    stage_.SetBrushPicture(brush);
+
+    const int base = std::max(1, height / 20);
+    const int left = codeLeft + side + width / 16;
+    const bool overPicture = backdrop_.HasPicture();
+    const auto line = [&](const QString& text, int top, int size, QRgb color) {
+        stage_.SetFontSize(size);
+        // A long number shrinks to fit beside the code.
+        while (size > 4 && left + stage_.TextWidth(text) > width - width / 32)
+            stage_.SetFontSize(--size);
+        stage_.SetFontColor(color);
+        stage_.SetFontOpacity(255);
+        stage_.SetFontOutline(OutlineColor(color), overPicture ? OutlineWidth(stage_.Font().pixelSize()) : 0);
+        stage_.TextOut(left, top, text);
+    };
+    line(tr("封印"), codeTop, base, qRgb(0, 0, 0));
+    line(QString::fromStdString(draw::ShortSeal(sealed->Seal)), codeTop + 2 * base, 3 * base / 2, qRgb(0, 0, 0));
+    line(tr("観客の数字"), codeTop + 5 * base, base, qRgb(0, 0, 0));
+    const QString typed = QString::fromStdString(sealed->Typed);
+    line(typed.isEmpty() ? QStringLiteral("_") : typed, codeTop + 7 * base, 2 * base, qRgb(0, 0, 0xFF));
+}
+
 // The backdrop, then the entry's fields as far as they have come.
 void TRevealSequence::RepaintStage()
 {
+    if (session_.AwaitingDigits()) {
+        PaintSealCard();
+        return;
+    }
     PaintBackdrop();
     if (gridShown_) {
         PaintCards();

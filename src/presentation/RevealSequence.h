@@ -72,6 +72,7 @@ private:
     friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
 
     void PaintBackdrop();
+    void PaintSealCard();
     void RepaintStage();
     QRect DrawWord(const TWordAction& word, int fade);
     void FinishCurrentWord();

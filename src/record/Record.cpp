@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,48 @@ TRecord ReadRecord(const std::string& path)
     return ParseRecord(text, path);
 }
 
+std::string RecordOfSeal(const std::string& folder, const std::string& seal)
+{
+    DIR* dir = folder.empty() || seal.empty() ? nullptr : ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return {};
+    constexpr std::string_view Suffix = ".record.csv";
+    std::string newest;
+    struct timespec newestTime {};
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= Suffix.size() || !name.ends_with(Suffix))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // The seal is in the header: a look at the file's start passes over
+        // every other record without reading it whole.
+        {
+            pool::TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            char head[16384];
+            const ssize_t got = fd.Get() < 0 ? -1 : ::pread(fd.Get(), head, sizeof head, 0);
+            if (got <= 0 || std::string_view(head, static_cast<std::size_t>(got)).find(seal) == std::string_view::npos)
+                continue;
+        }
+        try {
+            const TRecord found = ReadRecord(path);
+            if (!found.Seal || found.Seal->Seal != seal)
+                continue;
+        } catch (const TRecordError&) {
+            continue;
+        }
+        const auto key = std::make_pair(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+        if (newest.empty() || key > std::make_pair(newestTime.tv_sec, newestTime.tv_nsec)) {
+            newest = path;
+            newestTime = info.st_mtim;
+        }
+    }
+    ::closedir(dir);
+    return newest;
+}
+
 TRecordWriter::TRecordWriter(TRecordOptions options)
     : enabled_(options.Enabled),
       folder_(options.Folder ? std::move(*options.Folder) : RecordsFolder()),
@@ -97,11 +140,13 @@ void TRecordWriter::Stop()
     version_ = CurrentVersion;
 }
 
-void TRecordWriter::Start(TRecordSource source, std::optional<std::uint64_t> generator, std::optional<TPrizeListSource> prizes)
+void TRecordWriter::Start(TRecordSource source, std::optional<std::uint64_t> generator, std::optional<TPrizeListSource> prizes,
+    std::optional<TRecordSeal> seal)
 {
     Stop();
     header_.Source = std::move(source);
     header_.Prizes = std::move(prizes);
+    header_.Seal = std::move(seal);
     header_.Generator = generator;
     header_.Loaded = now_();
     active_ = enabled_;
@@ -202,6 +247,17 @@ bool TRecordWriter::WriteRow(const std::string& row)
         }
     }
     return true;
+}
+
+void TRecordWriter::WriteHeader() noexcept
+{
+    if (!active_ || failed_ || fd_ >= 0)
+        return;
+    try {
+        WriteRow({});
+    } catch (...) {
+        Fail(path_, ENOMEM);
+    }
 }
 
 void TRecordWriter::Append(std::uint64_t line, const std::vector<std::string>& fields, std::string_view prize) noexcept

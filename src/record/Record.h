@@ -18,6 +18,10 @@ namespace record {
 // Reads a record file; a last row cut off is left out. Throws TRecordError.
 TRecord ReadRecord(const std::string& path);
 
+// The newest record in `folder` of the sealed draw with this seal, or empty.
+// Records that cannot be read are passed over.
+std::string RecordOfSeal(const std::string& folder, const std::string& seal);
+
 // How a writer records: every field has a default for the real program.
 struct TRecordOptions {
     // Off: nothing is written at all (--no-record).
@@ -50,7 +54,10 @@ public:
     // names the prize list when there is one and notes the generator's state
     // as it is now, before the load's first draw.
     void Start(TRecordSource source, std::optional<std::uint64_t> generator = std::nullopt,
-        std::optional<TPrizeListSource> prizes = std::nullopt);
+        std::optional<TPrizeListSource> prizes = std::nullopt, std::optional<TRecordSeal> seal = std::nullopt);
+    // Makes the record now, with its header alone: a sealed draw is bound to
+    // its digits from the moment they are taken. Never throws.
+    void WriteHeader() noexcept;
     // A resumed draw: rows go on at the end of the record read from path, in
     // that record's version. A version 2 record gets a row marking the resume
     // with the generator's state, written with the next row.

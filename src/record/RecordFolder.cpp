@@ -57,6 +57,22 @@ std::string RecordsFolder(const char* stateHome, const char* home)
     return {};
 }
 
+std::string SealsFolder(const char* stateHome, const char* home)
+{
+    std::string folder = RecordsFolder(stateHome, home);
+    if (!folder.empty())
+        folder.replace(folder.rfind('/') + 1, std::string::npos, "seals");
+    return folder;
+}
+
+std::string SealsFolder()
+{
+    std::string folder = RecordsFolder();
+    if (!folder.empty())
+        folder.replace(folder.rfind('/') + 1, std::string::npos, "seals");
+    return folder;
+}
+
 std::string RecordsFolder()
 {
     const char* home = std::getenv("HOME");

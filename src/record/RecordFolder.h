@@ -14,6 +14,10 @@ namespace record {
 // that is unset, empty or not absolute. Empty when there is no home either.
 std::string RecordsFolder();
 std::string RecordsFolder(const char* stateHome, const char* home);
+// The seals' notes and secrets, beside the records and as private:
+// $XDG_STATE_HOME/tessaran/seals and so on, as RecordsFolder.
+std::string SealsFolder();
+std::string SealsFolder(const char* stateHome, const char* home);
 // The record written to last in a folder, or empty when there is none.
 std::string NewestRecord(const std::string& folder);
 

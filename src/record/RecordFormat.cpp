@@ -21,6 +21,12 @@ constexpr std::string_view FingerprintKey = "xxh3-128";
 constexpr std::string_view PrizeListKey = "prize list";
 constexpr std::string_view PrizeListSizeKey = "prize list size";
 constexpr std::string_view PrizeListFingerprintKey = "prize list xxh3-128";
+constexpr std::string_view SealKey = "seal";
+constexpr std::string_view SealedKey = "sealed";
+constexpr std::string_view DataShaKey = "data file sha-256";
+constexpr std::string_view PrizeListShaKey = "prize list sha-256";
+constexpr std::string_view SecretKey = "secret";
+constexpr std::string_view DigitsKey = "digits";
 constexpr std::string_view LoadedKey = "loaded";
 constexpr std::string_view ResumedKey = "resumed";
 constexpr std::string_view GeneratorKey = "generator";
@@ -62,18 +68,8 @@ void AppendRow(std::string& out, std::string_view first, std::initializer_list<s
     out += '\n';
 }
 
-// One row of a record file: its cells, and where the row ends (just past its
-// line feed).
-struct TCsvRow {
-    std::vector<std::string> Cells;
-    std::size_t End = 0;
-};
+} // namespace
 
-// Splits text into CSV rows. Cells may be quoted, with doubled quotes and line
-// breaks inside; rows end at a line feed outside quotes (a CR before it is
-// dropped). A last row without its line feed is not returned: it was cut off
-// while being written. Returns false at a byte that breaks the CSV rules or
-// a 0x00, with the rows before it.
 bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows)
 {
     std::size_t pos = 0;
@@ -132,6 +128,8 @@ bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows)
     return true;
 }
 
+namespace {
+
 bool ParseNumber(const std::string& text, std::uint64_t& value)
 {
     const char* end = text.data() + text.size();
@@ -142,6 +140,16 @@ bool ParseNumber(const std::string& text, std::uint64_t& value)
 bool IsHexFingerprint(const std::string& text)
 {
     return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool IsHex64(const std::string& text)
+{
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool IsDigits(const std::string& text)
+{
+    return !text.empty() && text.size() <= 40 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 bool ParseStateHex(std::string_view text, std::uint64_t& state)
@@ -241,6 +249,20 @@ TRecord ParseRecord(std::string_view text, const std::string& path)
             throw refuse();
         record.Prizes = std::move(prizes);
     }
+    if (second && isRow(SealKey)) {
+        TRecordSeal seal;
+        seal.Seal = cell(SealKey);
+        seal.Sealed = cell(SealedKey);
+        seal.DataSha256 = cell(DataShaKey);
+        if (record.Prizes)
+            seal.PrizesSha256 = cell(PrizeListShaKey);
+        seal.Secret = cell(SecretKey);
+        seal.Digits = cell(DigitsKey);
+        if (!IsHex64(seal.Seal) || !IsHex64(seal.DataSha256) || (seal.PrizesSha256 && !IsHex64(*seal.PrizesSha256))
+            || !IsHex64(seal.Secret) || !IsDigits(seal.Digits))
+            throw refuse();
+        record.Seal = std::move(seal);
+    }
     // A stretch's start: its name and time, then the generator's state in
     // version 2 when the writer was told it.
     const auto stretch = [&](std::vector<std::string>& cells) {
@@ -305,6 +327,15 @@ void AppendHeader(std::string& out, const TRecordHeader& header)
         AppendRow(out, PrizeListKey, {header.Prizes->File});
         AppendRow(out, PrizeListSizeKey, {std::to_string(header.Prizes->Size)});
         AppendRow(out, PrizeListFingerprintKey, {header.Prizes->Fingerprint});
+    }
+    if (const std::optional<TRecordSeal>& seal = header.Seal) {
+        AppendRow(out, SealKey, {seal->Seal});
+        AppendRow(out, SealedKey, {seal->Sealed});
+        AppendRow(out, DataShaKey, {seal->DataSha256});
+        if (header.Prizes && seal->PrizesSha256)
+            AppendRow(out, PrizeListShaKey, {*seal->PrizesSha256});
+        AppendRow(out, SecretKey, {seal->Secret});
+        AppendRow(out, DigitsKey, {seal->Digits});
     }
     const std::string loaded = LocalIsoTime(header.Loaded);
     if (header.Generator)

@@ -42,6 +42,17 @@ struct TPrizeListSource {
     std::string Fingerprint; // 32 hex digits
 };
 
+// What a sealed draw was bound by and seeded from, all in hex but the
+// audience's digits: anyone can recompute the seal and the state from it.
+struct TRecordSeal {
+    std::string Seal;   // 64 hex digits
+    std::string Sealed; // time of sealing
+    std::string DataSha256;
+    std::optional<std::string> PrizesSha256; // with a prize list only
+    std::string Secret; // 64 hex digits
+    std::string Digits; // the audience's, 1 to 40
+};
+
 // One entry drawn.
 struct TRecordRow {
     std::uint64_t Order = 0;
@@ -72,6 +83,7 @@ struct TRecord {
     int Version = CurrentVersion;
     TRecordSource Source;
     std::optional<TPrizeListSource> Prizes;
+    std::optional<TRecordSeal> Seal; // a sealed draw's
     std::vector<TRecordRow> Rows; // in order: Rows[i].Order is i + 1
     std::vector<TRecordVoid> Voids;
     std::vector<TRecordStretch> Stretches; // the load's first
@@ -91,6 +103,7 @@ TRecord ParseRecord(std::string_view text, const std::string& path);
 struct TRecordHeader {
     TRecordSource Source;
     std::optional<TPrizeListSource> Prizes;
+    std::optional<TRecordSeal> Seal;
     std::time_t Loaded = 0;
     // The generator's state as the load left it, before its first draw.
     std::optional<std::uint64_t> Generator;
@@ -107,6 +120,19 @@ void AppendDrawRow(std::string& out, int version, std::uint64_t order, std::time
 void AppendVoidRow(std::string& out, std::uint64_t order, std::time_t time);
 // Where a resumed stretch starts; version 1 has no such row, so nothing.
 void AppendResumedRow(std::string& out, int version, std::time_t time, std::optional<std::uint64_t> generator);
+
+// One row of a record file: its cells, and where the row ends (just past its
+// line feed).
+struct TCsvRow {
+    std::vector<std::string> Cells;
+    std::size_t End = 0;
+};
+// Splits text into CSV rows. Cells may be quoted, with doubled quotes and line
+// breaks inside; rows end at a line feed outside quotes (a CR before it is
+// dropped). A last row without its line feed is not returned: it was cut off
+// while being written. Returns false at a byte that breaks the CSV rules or
+// a 0x00, with the rows before it.
+bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows);
 
 // Appends a cell in double quotes, each quote inside doubled.
 void AppendQuoted(std::string& out, std::string_view cell);

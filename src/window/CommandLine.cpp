@@ -52,7 +52,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QCoreApplication::translate("TCommandLine", "抽選会のための抽選プログラム"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("TCommandLine", "起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)"),
+                                 QCoreApplication::translate("TCommandLine", "起動時に読み込むデータ ファイル (省略時は data.csv)。--resume では再開する記録、--verify では確かめる記録 (省略時は最新の記録)、--seal では封印するデータ ファイル"),
                                  QStringLiteral("[FILE]"));
 
     // The program's own options; a new one goes here and is handled below.
@@ -61,11 +61,14 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption resume(QStringLiteral("resume"), QCoreApplication::translate("TCommandLine", "途中で終わった抽選を記録から再開します"));
     const QCommandLineOption verify(QStringLiteral("verify"),
         QCoreApplication::translate("TCommandLine", "記録の当選がすべて抽選どおりかを確かめて終了します (画面は使いません)"));
+    const QCommandLineOption seal(QStringLiteral("seal"),
+        QCoreApplication::translate("TCommandLine", "データ ファイルと賞品リストを封印し、封印と QR コードの画像を作って終了します (画面は使いません)"));
     const QCommandLineOption noRecord(QStringLiteral("no-record"), QCoreApplication::translate("TCommandLine", "抽選の記録を残しません"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(resume);
     parser.addOption(verify);
+    parser.addOption(seal);
     parser.addOption(noRecord);
 
     for (const char* name : QtOptionsWithValue) {
@@ -117,8 +120,11 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         result.FileName = files.constFirst();
     result.Resume = parser.isSet(resume);
     result.Verify = parser.isSet(verify);
+    result.Seal = parser.isSet(seal);
     if (result.Resume && result.Verify)
         return fail({pool::TMessageKind::ResumeWithVerify, {}});
+    if (result.Seal && (result.Resume || result.Verify))
+        return fail({pool::TMessageKind::OptionsTogether, {"--seal", result.Resume ? "--resume" : "--verify"}});
     result.Record = !parser.isSet(noRecord);
     return result;
 }

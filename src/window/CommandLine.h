@@ -13,6 +13,7 @@ struct TCommandLine {
     std::optional<QString> FileName; // data file to load at start instead of "data.csv"
     bool Resume = false;             // --resume: FileName, if given, is the record to take up again
     bool Verify = false;             // --verify: FileName, if given, is the record to check
+    bool Seal = false;               // --seal: FileName, if given, is the data file to seal
     bool Record = true;              // false with --no-record
     QString Output;   // for standard output
     QString Error;    // for standard error

@@ -366,6 +366,23 @@ void TForm1::VoidDraw()
     draw_.Session().Void();
 }
 
+bool TForm1::TypeDigitKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    draw::TDrawSession& session = draw_.Session();
+    // The keypad's digits count too; with Ctrl or Alt a key is a command's.
+    if (!session.AwaitingDigits() || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        session.TypeDigit(static_cast<char>('0' + (key - Qt::Key_0)));
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        session.EraseDigit();
+        return true;
+    }
+    return false;
+}
+
 // 0 alone is card 10. A second digit makes a number of two when there are
 // that many cards: 1 then 2 is card 12 of 50, but card 2 of 10.
 void TForm1::TypeCardDigit(int key)

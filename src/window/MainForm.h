@@ -110,6 +110,7 @@ private:
     void ToggleBlank() override;
     // Works underneath a black stage too, which stays black.
     void VoidDraw() override;
+    bool TypeDigitKey(int key, Qt::KeyboardModifiers modifiers) override;
     void TypeCardDigit(int key) override;
     void FormShow();
     // Loads a data file chosen by the presenter, by the open dialog or a drop.

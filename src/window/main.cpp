@@ -5,10 +5,12 @@
 #include "KeyRepeat.h"
 #include "MainForm.h"
 
+#include "draw/Seal.h"
 #include "draw/Verify.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Language.h"
+#include "platform/QrCode.h"
 #include "platform/StartUp.h"
 #include "record/RecordFolder.h"
 #include "record/RecordSources.h"
@@ -16,8 +18,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImageWriter>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +42,35 @@ int VerifyRecord(const std::optional<QString>& fileName)
         return 1;
     }
     const draw::TVerdict verdict = draw::VerifyRecordFile(path, platform::DecodeToUtf8);
+    if (verdict.Sealed)
+        PrintLine(stdout, platform::Words(*verdict.Sealed));
+    std::fflush(stdout);
     PrintLine(verdict.Follows ? stdout : stderr, platform::Words(verdict.Message));
     return verdict.Follows ? 0 : 1;
+}
+
+// --seal: made before the party, on any machine, so no display. The
+// picture goes beside the data file, for the invitation or a notice board.
+int SealFile(const std::optional<QString>& fileName)
+{
+    const std::string dataFile = fileName ? QFile::encodeName(*fileName).toStdString() : std::string("data.csv");
+    draw::TSealNote note;
+    try {
+        note = draw::TSealStore().Seal(dataFile, std::time(nullptr));
+    } catch (const pool::TError& error) {
+        PrintLine(stderr, platform::Words(error.Message()));
+        return 1;
+    }
+    const std::string picture = dataFile + ".seal.png";
+    // Eight pixels a module: sharp when printed, and a phone reads it off a screen.
+    const QImage code = platform::QrCode(note.Seal);
+    QImageWriter writer(QFile::decodeName(QByteArray::fromStdString(picture)), "png");
+    if (!writer.write(code.scaled(code.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation))) {
+        PrintLine(stderr, platform::Words({pool::TMessageKind::SealCannotBeWritten, {picture, writer.errorString().toStdString()}}));
+        return 1;
+    }
+    PrintLine(stdout, platform::Words({pool::TMessageKind::SealMade, {note.Seal, draw::ShortSeal(note.Seal), picture}}));
+    return 0;
 }
 
 // The record's one warning of a load, in a single write so that it reaches
@@ -60,14 +91,14 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     TCommandLine commandLine = ParseCommandLine(arguments);
-    if (commandLine.ExitCode || commandLine.Verify) {
+    if (commandLine.ExitCode || commandLine.Verify || commandLine.Seal) {
         // Translations need an application object, and a console one needs
         // no display; the answer is worked out again in the language chosen.
         QCoreApplication app(argc, argv);
         platform::SpeakLanguage(platform::DesktopLanguage());
         commandLine = ParseCommandLine(arguments);
         if (!commandLine.ExitCode)
-            return VerifyRecord(commandLine.FileName);
+            return commandLine.Seal ? SealFile(commandLine.FileName) : VerifyRecord(commandLine.FileName);
         std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
         std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
         return *commandLine.ExitCode;

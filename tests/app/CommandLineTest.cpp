@@ -107,6 +107,23 @@ TEST(CommandLineTest, ParsesTheVerifyOption)
     EXPECT_TRUE(ParseCommandLine(Args({"--help"})).Output.contains(QStringLiteral("--verify")));
 }
 
+TEST(CommandLineTest, ParsesTheSealOption)
+{
+    const TCommandLine beside = ParseCommandLine(Args({"--seal"}));
+    EXPECT_FALSE(beside.ExitCode);
+    EXPECT_TRUE(beside.Seal);
+    EXPECT_FALSE(beside.FileName);
+    const TCommandLine named = ParseCommandLine(Args({"--seal", "party.csv"}));
+    EXPECT_TRUE(named.Seal);
+    EXPECT_EQ(named.FileName, QStringLiteral("party.csv"));
+    for (const char* other : {"--verify", "--resume"}) {
+        const TCommandLine both = ParseCommandLine(Args({"--seal", other}));
+        EXPECT_EQ(both.ExitCode, 2) << other;
+        EXPECT_TRUE(both.Error.contains(QString::fromLatin1(other))) << both.Error.toStdString();
+    }
+    EXPECT_TRUE(ParseCommandLine(Args({"--help"})).Output.contains(QStringLiteral("--seal")));
+}
+
 // The version comes with the copyright, the licence and the lack of warranty,
 // and reaches the terminal intact in the plain C locale too.
 TEST(CommandLineTest, VersionCarriesTheLicenceNotice)

@@ -7,6 +7,7 @@
 
 #include "ScopedLanguage.h"
 #include "TempDir.h"
+#include "draw/Seal.h"
 #include "platform/ErrorHandler.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStringList>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using support::TempDir;
@@ -219,4 +221,46 @@ TEST_F(CommandsOnTheWindow, MenuItemsRunTheirCommands)
     EXPECT_FALSE(form.MenuAttached());
     EXPECT_FALSE(showMenu->isChecked());
     EXPECT_EQ(form.Pool().Entries().Count(), 5);
+}
+
+// While a sealed draw waits for the audience's number, digit keys (the
+// keypad's too) type it and Backspace takes one back; a held digit, one with
+// Ctrl, and everything once the number is taken, type nothing.
+TEST_F(CommandsOnTheWindow, DigitKeysTypeTheAudiencesNumberWhileASealedDrawWaits)
+{
+    dir.Write("data.csv", "sealed a\nsealed b\nsealed c\n");
+    draw::TSealStore().Seal("data.csv", 0);
+    struct TCleanUp {
+        ~TCleanUp() { std::filesystem::remove_all(draw::TSealStore().Folder()); }
+    } cleanUp;
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(form.Session().AwaitingDigits());
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {Qt::Key_4, Qt::NoModifier, false, "4"},
+        {Qt::Key_2, Qt::KeypadModifier, false, "42"},
+        {Qt::Key_2, Qt::NoModifier, true, "42"},
+        {Qt::Key_5, Qt::ControlModifier, false, "42"},
+        {Qt::Key_X, Qt::NoModifier, false, "42"},
+        {Qt::Key_Backspace, Qt::NoModifier, true, "4"},
+        {Qt::Key_9, Qt::ShiftModifier, false, "49"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(KeyName(c.key).toStdString());
+        form.Dispatch().KeyDown(c.key, c.modifiers, c.autoRepeat);
+        EXPECT_EQ(form.Session().Sealed()->Typed, c.typed);
+    }
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_TRUE(form.Session().Sealed()->Taken);
+    EXPECT_EQ(form.Pool().Entries().Count(), 3) << "taking the number draws nothing";
+    form.Dispatch().KeyDown(Qt::Key_1, Qt::NoModifier);
+    EXPECT_EQ(form.Session().Sealed()->Typed, "49");
+    EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(form.Pool().Entries().Count(), 2);
 }

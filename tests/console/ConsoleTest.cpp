@@ -4,6 +4,7 @@
 #include "console/ConsoleContents.h"
 #include "console/ConsoleWindow.h"
 #include "console/StagePreview.h"
+#include "draw/Seal.h"
 #include "presentation/AudienceView.h"
 #include "presentation/StagedDraw.h"
 
@@ -514,6 +515,46 @@ TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
     }
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
+
+namespace {
+
+// The console says a draw is sealed, and what the draw key does with the
+// audience's number, before and after it is taken.
+TEST(ConsoleSealed, SaysTheDrawIsSealedAndWhatEnterDoesWithTheDigits)
+{
+    support::TempDir dir;
+    const std::string data = dir.Write("data.csv", "one\ntwo\n");
+    const draw::TSealNote note = draw::TSealStore(dir.Path("seals")).Seal(data, 0);
+    const QString seal = QString::fromStdString(draw::ShortSeal(note.Seal));
+    draw::TDrawSession session({.Record = {.Folder = dir.Path("records")}, .FieldText = {}, .Seals = dir.Path("seals")});
+    session.Load(data);
+    struct Step {
+        const char* typed;
+        QString next;
+        QString sealed;
+    };
+    const Step steps[] = {
+        {"", QStringLiteral("観客の数字を入力（数字キー、1～40 桁）"), QStringLiteral("封印された抽選 %1（観客の数字を待っています）").arg(seal)},
+        {"42", QStringLiteral("観客の数字 42 で確定"), QStringLiteral("封印された抽選 %1（観客の数字を待っています）").arg(seal)},
+    };
+    for (const Step& step : steps) {
+        for (const char* digit = step.typed; *digit != '\0'; ++digit)
+            session.TypeDigit(*digit);
+        const console::TConsoleContents contents = console::ReadContents(session);
+        EXPECT_EQ(contents.Next, step.next);
+        EXPECT_EQ(contents.Sealed, step.sealed);
+    }
+    ASSERT_TRUE(session.TakeDigits());
+    const console::TConsoleContents taken = console::ReadContents(session);
+    EXPECT_EQ(taken.Sealed, QStringLiteral("封印された抽選 %1（観客の数字 42）").arg(seal));
+    EXPECT_EQ(taken.Next, QStringLiteral("次の当選者を抽選"));
+
+    draw::TDrawSession unsealed({.Record = {.Enabled = false}, .FieldText = {}, .Seals = dir.Path("none")});
+    unsealed.Load(data);
+    EXPECT_TRUE(console::ReadContents(unsealed).Sealed.isEmpty());
+}
+
+} // namespace
 
 // A batch on the console: its winners numbered as their cards, the card
 // chosen for a void pointed out, a voided one marked in the batch and the

@@ -3,7 +3,10 @@
 
 #include "SequenceFixture.h"
 
+#include "draw/Seal.h"
+
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -93,4 +96,59 @@ TEST_F(StageTest, ResizeToNothingAndBackLeavesPlainWhite)
     EXPECT_TRUE(stage.Image().isNull());
     sequence.Resize(QSize(600, 400));
     EXPECT_EQ(Darkest(stage.Image().rect()), White);
+}
+
+namespace {
+
+// Seals a data file in the tests' state folder; the seals go when it does,
+// so no other test finds its files sealed.
+class ScopedSeal {
+public:
+    explicit ScopedSeal(const std::string& dataFile) { draw::TSealStore().Seal(dataFile, 0); }
+    ~ScopedSeal() { std::filesystem::remove_all(draw::TSealStore().Folder()); }
+    ScopedSeal(const ScopedSeal&) = delete;
+    ScopedSeal& operator=(const ScopedSeal&) = delete;
+};
+
+int CountColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// Until the audience's number is in, the stage shows the seal's QR code and
+// the digits as typed, at any size; once it is taken, the bare backdrop.
+TEST_F(StageTest, SealedDrawShowsItsSealUntilTheDigitsAreTaken)
+{
+    support::TempDir dir;
+    const std::string data = dir.Write("data.csv", "sealed one\nsealed two\n");
+    const ScopedSeal seal(data);
+    constexpr QRgb Black = qRgb(0, 0, 0);
+    constexpr QRgb Blue = qRgb(0, 0, 255);
+    const QRect codeArea(0, 0, 260, 400);
+
+    session.Load(data);
+    ASSERT_TRUE(session.AwaitingDigits());
+    const QImage card = stage.Image().copy(codeArea);
+    // A QR code: many whole black modules on the left of the stage.
+    EXPECT_GT(CountColour(card, Black), 5000);
+    const int blueBefore = CountColour(stage.Image(), Blue);
+    session.TypeDigit('4');
+    session.TypeDigit('2');
+    EXPECT_GT(CountColour(stage.Image(), Blue), blueBefore + 100) << "the digits show";
+    EXPECT_EQ(stage.Image().copy(codeArea), card) << "the code stays as it was";
+
+    sequence.Resize(QSize(800, 600));
+    EXPECT_GT(CountColour(stage.Image(), Black), 5000) << "a new size keeps the card";
+
+    EXPECT_FALSE(sequence.ShowNextField()) << "the press takes the digits, draws nothing";
+    EXPECT_FALSE(session.AwaitingDigits());
+    EXPECT_EQ(CountColour(stage.Image(), Black), 0);
+    EXPECT_EQ(CountColour(stage.Image(), Blue), 0);
+    EXPECT_TRUE(sequence.ShowNextField());
 }
