@@ -90,7 +90,8 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
       view_(new presentation::TAudienceView(this)),
       startFile_(std::move(options.StartFile)),
       resumeRecord_(std::move(options.ResumeRecord)),
-      presentation_(*this, *view_, [this] { return MakeConsole(); })
+      presentation_(*this, *view_, [this] { return MakeConsole(); },
+          options.Clock != nullptr ? *options.Clock : platform::TClock::System())
 {
     setWindowTitle(QStringLiteral("Tessaran"));
     setAcceptDrops(true);

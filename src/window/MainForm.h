@@ -42,6 +42,8 @@ struct TFormOptions {
     // cannot be resumed is reported, and the window loads as without it.
     std::optional<std::string> ResumeRecord {};
     record::TRecordOptions Record {};
+    // What presentation mode times its switches by; the system's clock when null.
+    platform::TClock* Clock = nullptr;
 };
 
 // The main window: the stage, its menu, keys and commands. The draw itself is

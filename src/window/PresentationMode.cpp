@@ -21,12 +21,6 @@ Q_LOGGING_CATEGORY(lcPresentation, "tessaran.presentation", QtWarningMsg)
 
 namespace {
 
-// How long after a switch of ours the window system's reports to the contrary
-// are taken for ones sent before it heard us, in milliseconds. KWin was seen
-// to send such a report 5 ms after our request and again after its answer,
-// when it moved the keyboard to the stage; a busy machine takes longer.
-constexpr int SettleTime = 2000;
-
 // "full screen on HDMI-1", "windowed on eDP-1, active" (it has the keys), "closed".
 QString Where(const QWidget* widget)
 {
@@ -38,18 +32,6 @@ QString Where(const QWidget* widget)
         screen != nullptr ? screen->name() : QStringLiteral("no screen"),
         widget->isActiveWindow() ? QStringLiteral(", active") : QString());
 }
-
-// Counts a switch of our own for as long as it lives.
-class TOwnSwitch {
-public:
-    explicit TOwnSwitch(int& count) : count_(count) { ++count_; }
-    ~TOwnSwitch() { --count_; }
-    TOwnSwitch(const TOwnSwitch&) = delete;
-    TOwnSwitch& operator=(const TOwnSwitch&) = delete;
-
-private:
-    int& count_;
-};
 
 QScreen* ScreenAt(int index)
 {
@@ -64,16 +46,10 @@ int IndexOf(const QScreen* screen)
 
 } // namespace
 
-TPresentationMode::TPresentationMode(QWidget& window, QWidget& view, TConsoleFactory makeConsole)
-    : window_(window), makeConsole_(std::move(makeConsole)), pointerHider_(new TPointerHider(&view))
+TPresentationMode::TPresentationMode(QWidget& window, QWidget& view, TConsoleFactory makeConsole, platform::TClock& clock)
+    : window_(window), makeConsole_(std::move(makeConsole)), pointerHider_(new TPointerHider(&view)), clock_(clock)
 {
     window_.installEventFilter(this);
-    settled_.setSingleShot(true);
-    settled_.setInterval(SettleTime);
-    connect(&settled_, &QTimer::timeout, this, [this] {
-        asked_.reset();
-        Follow();
-    });
     // A projector plugged in or pulled mid-evening.
     for (QScreen* screen : QGuiApplication::screens())
         WatchScreen(screen);
@@ -101,7 +77,7 @@ bool TPresentationMode::HidesPointer() const
 // what was asked; what it says meanwhile may be from before.
 void TPresentationMode::Toggle()
 {
-    if (asked_.value_or(FullScreen()))
+    if (Presenting())
         Leave();
     else
         Enter();
@@ -116,20 +92,16 @@ void TPresentationMode::Enter()
     QScreen* screen = ScreenAt(plan.AudienceScreen);
     fullScreenOn_ = screen;
     Ask(true);
-    {
-        const TOwnSwitch own(switching_);
-        // The window system fills the screen the window is given and, on
-        // the way back, puts it where it was; the native window stays.
-        platform::ShowFullScreenOn(window_, screen != nullptr ? screen : window_.screen(), way_);
-    }
+    // The window system fills the screen the window is given and, on the
+    // way back, puts it where it was; the native window stays.
+    platform::ShowFullScreenOn(window_, screen != nullptr ? screen : window_.screen(), way_);
     SetOn(true, plan.ConsoleScreen);
 }
 
 void TPresentationMode::Leave()
 {
-    SetOn(false, -1);
     Ask(false);
-    const TOwnSwitch own(switching_);
+    SetOn(false, -1);
     const TDesktop desktop = Desktop();
     // A compositor puts the window back where it was, even on a screen that
     // has gone meanwhile (KWin does), and the program cannot move it there:
@@ -148,19 +120,19 @@ void TPresentationMode::Leave()
         window_.setGeometry(KeptOnScreen(saved_, desktop.Screens));
 }
 
+// The state changes our switch makes meanwhile, here and in the window
+// system, are not news; once it has settled, the window's state counts again.
 void TPresentationMode::Ask(bool fullScreen)
 {
-    asked_ = fullScreen;
-    settled_.start();
+    asked_ = TRequest{fullScreen, clock_.Now() + SettleTime};
+    clock_.CallAt(asked_->Until, this, [this] { Follow(); });
 }
 
-// After the window system changed the state, by itself or answering us; once
-// our own switch has settled, whatever the window has then.
+// After the window system changed the state, by itself or answering us, and
+// once our own switch has settled: the mode comes to what Presenting() says.
 void TPresentationMode::Follow()
 {
-    if (switching_ > 0 || (asked_ && FullScreen() != *asked_))
-        return;
-    if (FullScreen() == on_)
+    if (Settling() || Presenting() == ModeOn())
         return;
     way_ = platform::FullScreenWay();
     saved_ = QRect();
@@ -171,6 +143,7 @@ void TPresentationMode::Follow()
 // The idle hold first: an error there leaves the rest as it was.
 void TPresentationMode::SetOn(bool on, int consoleScreen)
 {
+    const bool was = ModeOn();
     if (on) {
         idleHold_.Inhibit(tr("抽選を全画面で表示中"), window_.windowHandle());
         pointerHider_->SetEnabled(true);
@@ -180,10 +153,8 @@ void TPresentationMode::SetOn(bool on, int consoleScreen)
         pointerHider_->SetEnabled(false);
         idleHold_.Release();
     }
-    if (on_ != on) {
-        on_ = on;
+    if (ModeOn() != was)
         emit Changed(on);
-    }
 }
 
 // Shown without activating, so the keys stay with the stage.
@@ -284,7 +255,7 @@ void TPresentationMode::FollowScreens()
     else if (plan.ConsoleScreen >= 0)
         OpenConsole(plan.ConsoleScreen);
     if (plan.Refill) {
-        const TOwnSwitch own(switching_);
+        Ask(true);
         platform::ShowFullScreenOn(window_, ScreenAt(*plan.Refill), platform::TFullScreenWay::Geometry);
     }
     if (plan.MoveTo)

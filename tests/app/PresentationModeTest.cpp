@@ -8,6 +8,7 @@
 #include "FormHook.h"
 
 #include "ErrorBoxes.h"
+#include "ManualClock.h"
 #include "PresentationMode.h"
 #include "TempDir.h"
 
@@ -74,6 +75,7 @@ protected:
     // Everything presentation mode holds, on or off together.
     void ExpectPresenting(bool on)
     {
+        EXPECT_EQ(form.Presentation().Presenting(), on);
         EXPECT_EQ(form.FullScreen(), on);
         EXPECT_EQ(Checked(), on);
         EXPECT_EQ(form.Presentation().IdleHold().Inhibited(), on);
@@ -81,11 +83,17 @@ protected:
         EXPECT_EQ(form.Console() != nullptr && form.Console()->isVisible(), on);
     }
 
+    // Past the time a switch of ours takes to settle.
+    void Settle() { clock.Advance(TPresentationMode::SettleTime); }
+
     TConfigure configure_ = nullptr;
     QJsonObject before_;
     support::ErrorBoxes boxes;
     support::TempDir dir;
-    TForm1 form{{.StartFile = QString::fromStdString(dir.Write("data.csv", "1,a,b,c\n2,d,e,f\n")), .Record = {.Enabled = false}}};
+    support::ManualClock clock;
+    TForm1 form{{.StartFile = QString::fromStdString(dir.Write("data.csv", "1,a,b,c\n2,d,e,f\n")),
+        .Record = {.Enabled = false},
+        .Clock = &clock}};
 };
 
 } // namespace
@@ -121,7 +129,8 @@ TEST_F(PresentationModeTest, WindowSystemLeavingFullScreenTakesEverythingWithIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.screen() == Projector(); }));
     ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
     ExpectPresenting(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Presentation().Settling(); }));
+    Settle();
+    ASSERT_FALSE(form.Presentation().Settling());
 
     QWindowSystemInterface::handleWindowStateChanged(form.windowHandle(), Qt::WindowNoState);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Console() == nullptr; }));
@@ -133,7 +142,8 @@ TEST_F(PresentationModeTest, WindowSystemLeavingFullScreenTakesEverythingWithIt)
 
     ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
     ExpectPresenting(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Presentation().Settling(); }));
+    Settle();
+    ASSERT_FALSE(form.Presentation().Settling());
     QWindowSystemInterface::handleWindowStateChanged(form.windowHandle(), Qt::WindowFullScreen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Console() != nullptr; }));
     ExpectPresenting(true);
@@ -162,10 +172,13 @@ TEST_F(PresentationModeTest, ReportsCrossingOurOwnSwitchAreNotFollowed)
         EXPECT_TRUE(Checked());
     }
     // Alt+Enter meanwhile goes by what was asked: out of full screen.
+    clock.Advance(TPresentationMode::SettleTime - std::chrono::milliseconds(1));
     EXPECT_TRUE(form.Presentation().Settling());
+    EXPECT_TRUE(form.Presentation().Presenting());
 
-    // The last word was "windowed": once settled, that is followed.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Console() == nullptr; }));
+    // The last word was "windowed": once settled, that is followed at once.
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(form.Console(), nullptr);
     ExpectPresenting(false);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
