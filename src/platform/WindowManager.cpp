@@ -136,6 +136,13 @@ void ShowFullScreenOn(QWidget& window, QScreen* screen, TFullScreenWay way)
     // first, so a window manager fills that one; nobody acting on the state,
     // the window fills the screen by its own geometry.
     const bool shown = window.isVisible();
+    // A compositor moves a full-screen window to another output when asked;
+    // it is not the window's to place.
+    if (shown && window.isFullScreen() && !WindowPositionsKnown() && window.windowHandle() != nullptr) {
+        window.windowHandle()->setScreen(screen);
+        if (RequestFullScreenOn(window.windowHandle(), screen))
+            return;
+    }
     const bool moved = !shown || window.isFullScreen() || way == TFullScreenWay::Geometry;
     // Out of full screen first: a move would be refused, or drop the state, while in it.
     if (shown && window.isFullScreen())

@@ -83,10 +83,79 @@ void TPresentationMode::Toggle()
         Enter();
 }
 
+void TPresentationMode::TurnOn()
+{
+    if (!Presenting())
+        Enter();
+}
+
+int TPresentationMode::ChosenScreen() const
+{
+    return ::ChosenScreen(Desktop().Identities, choice_);
+}
+
+void TPresentationMode::ShowOn(std::optional<TScreenChoice> choice)
+{
+    Choose(std::move(choice));
+    if (!Presenting()) {
+        Enter();
+        return;
+    }
+    const int chosen = ChosenScreen();
+    if (chosen < 0)
+        return; // the window's own screen: where the stage already is
+    const TDesktop desktop = Desktop();
+    const int stage = ScreenOf(desktop, PlaceOf(window_));
+    if (chosen == stage)
+        return;
+    const int console = console_ != nullptr ? ScreenOf(desktop, PlaceOf(*console_)) : -1;
+    TFullScreenPlan plan{chosen, ConsoleScreen(chosen, console >= 0 && console != chosen ? console : stage,
+        static_cast<int>(desktop.Screens.size()))};
+    MoveStage(plan);
+}
+
+void TPresentationMode::Swap()
+{
+    if (!Presenting())
+        return;
+    const TDesktop desktop = Desktop();
+    const int stage = ScreenOf(desktop, PlaceOf(window_));
+    const int console = console_ != nullptr ? ScreenOf(desktop, PlaceOf(*console_)) : -1;
+    const TFullScreenPlan plan = PlanSwap(desktop, stage, console);
+    if (plan.AudienceScreen == stage)
+        return;
+    Choose(ChoiceOf(desktop.Identities[plan.AudienceScreen]));
+    MoveStage(plan);
+}
+
+void TPresentationMode::Choose(std::optional<TScreenChoice> choice)
+{
+    if (choice_ == choice)
+        return;
+    choice_ = std::move(choice);
+    emit ChoiceChanged();
+}
+
+// The console first, off the screen the stage is coming to.
+void TPresentationMode::MoveStage(const TFullScreenPlan& plan)
+{
+    QScreen* screen = ScreenAt(plan.AudienceScreen);
+    if (screen == nullptr)
+        return;
+    fullScreenOn_ = screen;
+    Ask(true);
+    const bool consoleOpen = console_ != nullptr;
+    if (consoleOpen)
+        OpenConsole(plan.ConsoleScreen);
+    platform::ShowFullScreenOn(window_, screen, way_);
+    if (!consoleOpen)
+        OpenConsole(plan.ConsoleScreen);
+}
+
 void TPresentationMode::Enter()
 {
     const TDesktop desktop = Desktop();
-    const TFullScreenPlan plan = PlanFullScreen(desktop, PlaceOf(window_), IndexOf(formerScreen_));
+    const TFullScreenPlan plan = PlanFullScreen(desktop, PlaceOf(window_), IndexOf(formerScreen_), choice_);
     way_ = desktop.Way;
     saved_ = window_.geometry();
     QScreen* screen = ScreenAt(plan.AudienceScreen);
@@ -166,6 +235,8 @@ void TPresentationMode::OpenConsole(int screen)
     if (console_ == nullptr) {
         console_ = makeConsole_();
         console_->installEventFilter(this);
+    } else if (console_->isVisible() && console_->isFullScreen() && console_->windowHandle()->screen() == target) {
+        return; // already there
     }
     console_->ShowOn(target, way_);
     connect(console_->windowHandle(), &QWindow::screenChanged, this, &TPresentationMode::Report, Qt::UniqueConnection);
@@ -267,9 +338,17 @@ TDesktop TPresentationMode::Desktop() const
     TDesktop desktop;
     desktop.PositionsKnown = platform::WindowPositionsKnown();
     desktop.Way = platform::FullScreenWay();
-    for (const QScreen* screen : QGuiApplication::screens())
+    for (const QScreen* screen : QGuiApplication::screens()) {
         desktop.Screens << screen->geometry();
+        desktop.Identities << IdentityOf(*screen);
+    }
     return desktop;
+}
+
+TScreenIdentity IdentityOf(const QScreen& screen)
+{
+    const QSize pixels = (QSizeF(screen.geometry().size()) * screen.devicePixelRatio()).toSize();
+    return {screen.name(), screen.manufacturer(), screen.model(), pixels};
 }
 
 TWindowPlace TPresentationMode::PlaceOf(const QWidget& widget) const

@@ -60,6 +60,22 @@ public:
     // Full screen on or off, from the state the window has, or, while a
     // switch of ours is settling, from the one asked.
     void Toggle();
+    // Full screen on; nothing when it is on.
+    void TurnOn();
+
+    // The screen chosen for the stage, if any: taken whenever full screen
+    // goes on while that screen is there. Setting it moves nothing.
+    const std::optional<TScreenChoice>& Choice() const { return choice_; }
+    void SetChoice(std::optional<TScreenChoice> choice) { choice_ = std::move(choice); }
+    // Index among QGuiApplication::screens() of the chosen screen; -1 for the
+    // window's own (no choice, or the chosen one is not there).
+    int ChosenScreen() const;
+    // Chooses the screen for the stage and puts it there, full screen,
+    // whether full screen was on or not; no choice means the window's own.
+    void ShowOn(std::optional<TScreenChoice> choice);
+    // While full screen, the stage to the next screen, which becomes the one
+    // chosen; the console makes way.
+    void Swap();
 
     // The presenter's console beside a full-screen stage; null when none is open.
     console::TConsoleWindow* Console() const { return console_.get(); }
@@ -70,12 +86,16 @@ signals:
     // Presentation mode went on or off, switched or by the window system;
     // Presenting() says which.
     void Changed(bool on);
+    // The presenter chose another screen for the stage.
+    void ChoiceChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Enter();
+    void MoveStage(const TFullScreenPlan& plan);
+    void Choose(std::optional<TScreenChoice> choice);
     void Leave();
     void Ask(bool fullScreen);
     void Follow();
@@ -116,4 +136,8 @@ private:
     // the presenter was working before taking the window to the projector.
     QPointer<QScreen> lastScreen_;
     QPointer<QScreen> formerScreen_;
+    std::optional<TScreenChoice> choice_;
 };
+
+// What the window system tells of a screen.
+TScreenIdentity IdentityOf(const QScreen& screen);
