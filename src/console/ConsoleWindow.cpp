@@ -200,6 +200,10 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     buttons->addWidget(blank_, 1);
 
     auto* grid = new QGridLayout(this);
+    // The screen sizes the console, never its contents: a window made wider
+    // than a small projector by its buttons' captions would drop out of full
+    // screen (Qt leaves it on growing a window's smallest size).
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
     grid->addWidget(preview_, 0, 0);
     grid->addLayout(status, 0, 1);
     grid->addLayout(entry, 1, 0);

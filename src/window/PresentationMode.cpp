@@ -184,8 +184,11 @@ void TPresentationMode::Leave()
         return;
     }
     window_.setWindowState(window_.windowState() & ~Qt::WindowFullScreen);
-    // Nobody else keeps the old place on bare X. Its screen may have gone meanwhile.
-    if (way_ == platform::TFullScreenWay::Geometry && saved_.isValid())
+    // Nobody else keeps the old place on bare X, nor the place on another
+    // screen than the one the stage went to. Its screen may have gone meanwhile.
+    const bool cameFromElsewhere = desktop.PositionsKnown && saved_.isValid()
+        && ScreenHolding(saved_, desktop.Screens) != IndexOf(fullScreenOn_);
+    if ((way_ == platform::TFullScreenWay::Geometry || cameFromElsewhere) && saved_.isValid())
         window_.setGeometry(KeptOnScreen(saved_, desktop.Screens));
 }
 

@@ -205,3 +205,111 @@ TEST_F(PresentationModeTest, ProjectorPulledClosesTheConsole)
     ExpectPresenting(false);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
+
+namespace {
+
+// What the presenter does in one case of the table below.
+enum class Act { ShowOnProjector, ShowOnLaptop, ShowOnOwn, Swap, TurnOn, Toggle };
+
+} // namespace
+
+// Choosing a screen, the swap key and the remote's start key, from a window
+// on either screen, windowed or full screen: where the stage and the console
+// end up, and which screen is kept as chosen.
+TEST_F(PresentationModeTest, ChosenScreenSwapAndStartKeyPutTheStageWhereAsked)
+{
+    ASSERT_TRUE(TwoScreens());
+    const TScreenChoice projector{QStringLiteral("projector"), QString()};
+    const TScreenChoice laptop{QStringLiteral("laptop"), QString()};
+    const TScreenChoice absent{QStringLiteral("HDMI-9"), QStringLiteral("Beam 7")};
+    struct ChoiceCase {
+        const char* name;
+        bool startOnProjector;
+        bool startFullScreen;
+        std::optional<TScreenChoice> kept; // before the act
+        Act act;
+        bool stageOnProjector;             // full screen there afterwards
+        std::optional<TScreenChoice> choice; // afterwards
+    };
+    const ChoiceCase cases[] = {
+        {"windowed on the laptop, the projector chosen", false, false, {}, Act::ShowOnProjector, true, projector},
+        {"full screen on the laptop, the projector chosen", false, true, {}, Act::ShowOnProjector, true, projector},
+        {"full screen on the projector, the laptop chosen", true, true, {}, Act::ShowOnLaptop, false, laptop},
+        {"full screen on the projector, the projector chosen", true, true, {}, Act::ShowOnProjector, true, projector},
+        {"windowed on the projector, its own screen chosen", true, false, projector, Act::ShowOnOwn, true, {}},
+        {"full screen on the laptop, its own screen chosen", false, true, projector, Act::ShowOnOwn, false, {}},
+        {"full screen on the laptop, swapped", false, true, {}, Act::Swap, true, projector},
+        {"full screen on the projector, swapped", true, true, {}, Act::Swap, false, laptop},
+        {"windowed on the laptop, the start key", false, false, {}, Act::TurnOn, false, {}},
+        {"full screen on the projector, the start key changes nothing", true, true, {}, Act::TurnOn, true, {}},
+        {"windowed on the laptop, Alt+Enter with the projector kept", false, false, projector, Act::Toggle, true, projector},
+        {"windowed on the projector, Alt+Enter with the laptop kept", true, false, laptop, Act::Toggle, false, laptop},
+        {"windowed on the projector, a kept screen not there", true, false, absent, Act::Toggle, true, absent},
+    };
+    TPresentationMode& mode = TForm1TestHook::Presentation(form);
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mode.SetChoice(std::nullopt);
+        form.move(c.startOnProjector ? 1400 : 100, 100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.screen() == (c.startOnProjector ? Projector() : Laptop()); }));
+        if (c.startFullScreen) {
+            mode.Toggle();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form.FullScreen(); }));
+        }
+        Settle();
+        mode.SetChoice(c.kept);
+        int choices = 0;
+        const QMetaObject::Connection counting = QObject::connect(&mode, &TPresentationMode::ChoiceChanged, [&] { ++choices; });
+
+        switch (c.act) {
+        case Act::ShowOnProjector: mode.ShowOn(projector); break;
+        case Act::ShowOnLaptop: mode.ShowOn(laptop); break;
+        case Act::ShowOnOwn: mode.ShowOn(std::nullopt); break;
+        case Act::Swap: mode.Swap(); break;
+        case Act::TurnOn: mode.TurnOn(); break;
+        case Act::Toggle: mode.Toggle(); break;
+        }
+        QObject::disconnect(counting);
+        Settle();
+
+        QScreen* stage = c.stageOnProjector ? Projector() : Laptop();
+        QScreen* other = c.stageOnProjector ? Laptop() : Projector();
+        ExpectPresenting(true);
+        EXPECT_EQ(form.windowHandle()->screen(), stage);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == stage->geometry(); }));
+        ASSERT_NE(form.Console(), nullptr);
+        EXPECT_EQ(form.Console()->windowHandle()->screen(), other);
+        EXPECT_EQ(form.Console()->geometry(), other->geometry());
+        EXPECT_EQ(mode.Choice(), c.choice);
+        EXPECT_EQ(choices, mode.Choice() != c.kept ? 1 : 0);
+
+        mode.Toggle();
+        Settle();
+        ExpectPresenting(false);
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// Windowed, the swap key does nothing; with one screen neither it nor a
+// choice has anywhere else to go.
+TEST_F(PresentationModeTest, SwapNeedsFullScreenAndASecondScreen)
+{
+    ASSERT_TRUE(TwoScreens());
+    TPresentationMode& mode = TForm1TestHook::Presentation(form);
+    mode.Swap();
+    ExpectPresenting(false);
+    EXPECT_EQ(mode.Choice(), std::nullopt);
+
+    QJsonObject laptopOnly = before_;
+    laptopOnly[QStringLiteral("screens")] = QJsonArray{Screen("laptop", 0, 1280, 1024)};
+    configure_(laptopOnly, qApp->platformNativeInterface());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::screens().size() == 1; }));
+    mode.ShowOn(TScreenChoice{QStringLiteral("projector"), QString()});
+    EXPECT_TRUE(form.FullScreen());
+    EXPECT_EQ(form.windowHandle()->screen(), QGuiApplication::screens().value(0));
+    EXPECT_EQ(form.Console(), nullptr);
+    mode.Swap();
+    EXPECT_EQ(mode.Choice(), (TScreenChoice{QStringLiteral("projector"), QString()}));
+    EXPECT_TRUE(form.FullScreen());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
