@@ -60,7 +60,8 @@ void BM_ConsolePress(benchmark::State& state)
     QObject::connect(&sequence, &presentation::TRevealSequence::Presented, &view, &presentation::TAudienceView::Present);
     sequence.Resize(stageSize);
     console::TLoadClock clock(session);
-    console::TConsoleWindow panel(session, sequence, view, clock, console::TConsoleActions{});
+    const TCommandDispatch dispatch; // the buttons run nothing here
+    console::TConsoleWindow panel(session, sequence, view, clock, dispatch);
     panel.resize(1280, 1024);
     panel.show();
 

@@ -118,10 +118,11 @@ void FadeStep(benchmark::State& state, TWith with)
     if (with == TWith::Picture)
         rig.Sequence.SetBackdrop(Photograph());
     console::TLoadClock clock(rig.Session);
+    const TCommandDispatch dispatch; // the buttons run nothing here
     std::unique_ptr<console::TConsoleWindow> panel;
     if (console) {
         panel = std::make_unique<console::TConsoleWindow>(
-            rig.Session, rig.Sequence, *view, clock, console::TConsoleActions{});
+            rig.Session, rig.Sequence, *view, clock, dispatch);
         panel->resize(1920, 1080);
         panel->show();
         QCoreApplication::processEvents();

@@ -88,6 +88,31 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>効果音(&amp;S)</source>
         <translation>&amp;Sound Effects</translation>
     </message>
+    <message>
+        <source>抽選／次へ</source>
+        <translation>Draw / Next</translation>
+    </message>
+    <message>
+        <source>ドラムロール</source>
+        <translation>Drum Roll</translation>
+    </message>
+    <message>
+        <source>画面を黒く</source>
+        <translation>Black Out</translation>
+    </message>
+    <message>
+        <source>画面を戻す</source>
+        <translation>Bring Back</translation>
+    </message>
+    <message>
+        <source>取り消し</source>
+        <translation>Void</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <extracomment>A console button&apos;s caption and the key that does the same</extracomment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>TConsoleContents</name>
@@ -458,18 +483,6 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>Tessaran presenter’s console</translation>
     </message>
     <message>
-        <source>抽選／次へ（Enter）</source>
-        <translation>Draw / Next (Enter)</translation>
-    </message>
-    <message>
-        <source>取り消し（Delete）</source>
-        <translation>Void (Delete)</translation>
-    </message>
-    <message>
-        <source>画面を黒く（B）</source>
-        <translation>Black Out (B)</translation>
-    </message>
-    <message>
         <source>次の操作</source>
         <translation>Next press</translation>
     </message>
@@ -498,16 +511,8 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>%1  %2 of %3 left</translation>
     </message>
     <message>
-        <source>画面を戻す（B）</source>
-        <translation>Bring Back (B)</translation>
-    </message>
-    <message>
         <source>時刻 %1&#x3000;&#x3000;読み込みから %2</source>
         <translation>Time %1    since the load %2</translation>
-    </message>
-    <message>
-        <source>ドラムロール（D）</source>
-        <translation>Drum Roll (D)</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,8 @@ QString NextText(const draw::TDrawSession& session)
 {
     const draw::TNextPress next = session.NextPress();
     switch (next.Kind) {
+    case draw::TPressKind::Unblank:
+        return QCoreApplication::translate("TConsoleContents", "画面を元に戻す（抽選はしません）");
     case draw::TPressKind::ShowField:
         return QCoreApplication::translate("TConsoleContents", "%1 番目の項目を表示").arg(next.Place.Place + 1);
     case draw::TPressKind::ShowPrize:
@@ -152,14 +154,14 @@ TWinnersChange ReadWinners(const draw::TDrawSession& session, std::deque<TWinner
 
 } // namespace
 
-TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked)
+TConsoleContents ReadContents(const draw::TDrawSession& session)
 {
     TConsoleContents contents;
-    UpdateContents(contents, session, blanked);
+    UpdateContents(contents, session);
     return contents;
 }
 
-TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session, bool blanked)
+TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session)
 {
     const std::vector<draw::TWinner>& winners = session.Winners();
     contents.Fields.clear();
@@ -175,7 +177,7 @@ TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSessi
         contents.Entry = QCoreApplication::translate("TConsoleContents", "まだ抽選していません");
     }
 
-    contents.Next = blanked ? QCoreApplication::translate("TConsoleContents", "画面を元に戻す（抽選はしません）") : NextText(session);
+    contents.Next = NextText(session);
     const int left = static_cast<int>(session.Pool().Entries().Count());
     contents.Left = QCoreApplication::translate("TConsoleContents", "残り %n 件", nullptr, left);
 

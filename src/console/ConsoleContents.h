@@ -66,12 +66,10 @@ struct TConsoleContents {
     std::uint64_t WinnersOfLoad = 0;
 };
 
-// blanked: whether the stage is black just now, when the draw key only
-// brings it back.
-TConsoleContents ReadContents(const draw::TDrawSession& session, bool blanked);
+TConsoleContents ReadContents(const draw::TDrawSession& session);
 // Reads the contents again, all but the winners read last: of those only
 // the rows added or changed since are read, so a press costs the same
 // after ten thousand winners as after the first.
-TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session, bool blanked);
+TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session);
 
 } // namespace console

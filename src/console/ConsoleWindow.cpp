@@ -56,9 +56,10 @@ QListWidget* MakeList(QWidget* parent)
     return list;
 }
 
-QPushButton* MakeButton(const QString& text, QWidget* parent)
+// A command's button, captioned from its row.
+QPushButton* MakeButton(TCommand command, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(ButtonText(*FindCommand(command)), parent);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
     return button;
@@ -92,65 +93,9 @@ QLabel* MakeLabel(QWidget* parent)
 
 } // namespace
 
-TWinnerList::TWinnerList(QWidget* parent) : QListWidget(parent)
-{
-    // The scroll bar is there from the start, so the width rows wrap to
-    // does not change when the list outgrows its window.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
-
-void TWinnerList::Measure(QListWidgetItem& item) const
-{
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    // The width the list lays its rows out in.
-    option.rect = QRect(QPoint(), maximumViewportSize());
-    item.setSizeHint(QSize());
-    item.setSizeHint(itemDelegate()->sizeHint(option, indexFromItem(&item)));
-}
-
-void TWinnerList::MeasureAll()
-{
-    for (int row = 0; row < count(); ++row)
-        Measure(*item(row));
-}
-
-void TWinnerList::resizeEvent(QResizeEvent* event)
-{
-    QListWidget::resizeEvent(event);
-    const int width = maximumViewportSize().width();
-    if (width == measuredWidth_)
-        return;
-    measuredWidth_ = width;
-    MeasureAll();
-}
-
-// The console's text grows with the screen it is shown on.
-void TWinnerList::changeEvent(QEvent* event)
-{
-    QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        MeasureAll();
-}
-
-TLoadClock::TLoadClock(draw::TDrawSession& session)
-{
-    loads_ = session.Observe([this](draw::TDrawEvent event) {
-        if (event == draw::TDrawEvent::Loaded)
-            since_.start();
-    });
-}
-
-std::optional<qint64> TLoadClock::SecondsSinceLoad() const
-{
-    if (!since_.isValid())
-        return std::nullopt;
-    return since_.elapsed() / 1000;
-}
-
 TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
-    const presentation::TAudienceView& view, const TLoadClock& clock, TConsoleActions actions)
-    : session_(session), sequence_(sequence), view_(view), clock_(clock), actions_(std::move(actions))
+    const presentation::TAudienceView& view, const TLoadClock& clock, const TCommandDispatch& commands)
+    : session_(session), sequence_(sequence), view_(view), clock_(clock), commands_(commands)
 {
     setWindowTitle(tr("Tessaran 司会者画面"));
     // The stage keeps the keyboard when this opens; keys pressed here reach it anyway.
@@ -172,10 +117,10 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     tiers_ = MakeList(this);
     winners_ = new TWinnerList(this);
     SetUpList(*winners_);
-    next_ = MakeButton(tr("抽選／次へ（Enter）"), this);
-    void_ = MakeButton(tr("取り消し（Delete）"), this);
-    blank_ = MakeButton(tr("画面を黒く（B）"), this);
-    roll_ = MakeButton(tr("ドラムロール（D）"), this);
+    next_ = MakeButton(TCommand::Select, this);
+    void_ = MakeButton(TCommand::Void, this);
+    blank_ = MakeButton(TCommand::Blank, this);
+    roll_ = MakeButton(TCommand::Roll, this);
 
     auto* status = new QVBoxLayout;
     status->addWidget(time_);
@@ -214,11 +159,11 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     grid->setRowStretch(0, 4);
     grid->setRowStretch(1, 5);
 
-    connect(next_, &QPushButton::clicked, this, [this] { if (actions_.Next) actions_.Next(); });
+    connect(next_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Select); });
     connect(void_, &QPushButton::clicked, this, &TConsoleWindow::ConfirmVoid);
-    connect(blank_, &QPushButton::clicked, this, [this] { if (actions_.Blank) actions_.Blank(); });
-    connect(roll_, &QPushButton::clicked, this, [this] { if (actions_.Roll) actions_.Roll(); });
-    // Every press, load and void ends in one Stepped; blanking is the stage window's own.
+    connect(blank_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Blank); });
+    connect(roll_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Roll); });
+    // Every press, load and void ends in one Stepped; the stage goes black without one.
     connect(&sequence, &presentation::TRevealSequence::Stepped, this, &TConsoleWindow::Refresh);
     connect(&view, &presentation::TAudienceView::BlankChanged, this, &TConsoleWindow::Refresh);
     ticker_ = new QTimer(this);
@@ -281,7 +226,7 @@ void TConsoleWindow::hideEvent(QHideEvent* event)
 
 void TConsoleWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (actions_.Key && actions_.Key(*event))
+    if (commands_.KeyDown(*event))
         event->accept();
     else
         QWidget::keyPressEvent(event);
@@ -307,13 +252,13 @@ void TConsoleWindow::ConfirmVoid()
     box.move(geometry().center() - QPoint(box.width() / 2, box.height() / 2));
     const QPointer<TConsoleWindow> self(this);
     const int answer = box.exec();
-    if (self != nullptr && answer == QMessageBox::Yes && actions_.Void)
-        actions_.Void();
+    if (self != nullptr && answer == QMessageBox::Yes)
+        commands_.Run(TCommand::Void);
 }
 
 void TConsoleWindow::Refresh()
 {
-    const TWinnersChange winners = UpdateContents(contents_, session_, view_.Blank());
+    const TWinnersChange winners = UpdateContents(contents_, session_);
 
     entry_->setText(tr("最後に引いた当選者：%1").arg(contents_.Entry));
     RefreshFields();
@@ -322,7 +267,7 @@ void TConsoleWindow::Refresh()
     RefreshTiers();
     RefreshWinners(winners);
     void_->setEnabled(contents_.CanVoid);
-    blank_->setText(view_.Blank() ? tr("画面を戻す（B）") : tr("画面を黒く（B）"));
+    blank_->setText(ButtonText(*FindCommand(TCommand::Blank), session_.Blanked()));
 }
 
 // The lists are changed row by row, and only where a row reads differently:

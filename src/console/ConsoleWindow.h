@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CommandDispatch.h"
 #include "console/ConsoleContents.h"
+#include "console/LoadClock.h"
+#include "console/WinnerList.h"
 #include "draw/DrawSession.h"
 #include "platform/WindowManager.h"
 
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 class QKeyEvent;
 class QLabel;
@@ -27,50 +27,6 @@ namespace console {
 
 class TStagePreview;
 
-// When the session last loaded or resumed a draw. Kept by the main window
-// from the start, so a console opened later still knows.
-class TLoadClock {
-public:
-    explicit TLoadClock(draw::TDrawSession& session);
-    // Whole seconds since then; none before the first load.
-    std::optional<qint64> SecondsSinceLoad() const;
-
-private:
-    QElapsedTimer since_;
-    draw::TObservation loads_;
-};
-
-// The winners, newest first. Each row keeps the height its text wraps to at
-// the list's width: a row added then costs the list's layout a look-up per
-// row, where laying out the text of every row again took ten thousand
-// winners longer than the press.
-class TWinnerList : public QListWidget {
-public:
-    explicit TWinnerList(QWidget* parent);
-    // Measures a row of the list, once its text and font are set.
-    void Measure(QListWidgetItem& item) const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void MeasureAll();
-
-    int measuredWidth_ = -1;
-};
-
-// What the console asks of the main window: every key pressed on it, and the
-// commands its buttons stand for. The window runs them through its one
-// dispatch, so the console never acts on the draw by itself.
-struct TConsoleActions {
-    std::function<bool(const QKeyEvent&)> Key; // true when the key was taken
-    std::function<void()> Next;
-    std::function<void()> Void;
-    std::function<void()> Blank;
-    std::function<void()> Roll;
-};
-
 // The presenter's screen: the stage as the audience sees it, the entry drawn
 // last in full, what the next press does, what is left, the winners so far
 // and the time. It reads the session, the reveal step and the stage window
@@ -79,8 +35,9 @@ class TConsoleWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // Its keys and buttons run the main window's commands through `commands`.
     TConsoleWindow(const draw::TDrawSession& session, const presentation::TRevealSequence& sequence,
-        const presentation::TAudienceView& view, const TLoadClock& clock, TConsoleActions actions);
+        const presentation::TAudienceView& view, const TLoadClock& clock, const TCommandDispatch& commands);
     ~TConsoleWindow() override;
 
     // Fills `screen`, the way the window system full-screens windows. Asks
@@ -118,7 +75,7 @@ private:
     const presentation::TRevealSequence& sequence_;
     const presentation::TAudienceView& view_;
     const TLoadClock& clock_;
-    TConsoleActions actions_;
+    const TCommandDispatch& commands_;
     TConsoleContents contents_;
 
     TStagePreview* preview_ = nullptr;

@@ -271,8 +271,24 @@ TStageField TDrawSession::PlaceText(const TStagePlace& place) const
     return TStageField{drawn.Fields.Bytes(place.Field), drawn.Encoding};
 }
 
+bool TDrawSession::ResizeClears() const
+{
+    const TOnStage& stage = load_.Stage;
+    return !stage.Present || (stage.Shown > 0 && stage.Places.At[static_cast<std::size_t>(stage.Shown - 1)].Place >= ShownFields - 1);
+}
+
+void TDrawSession::SetBlanked(bool blanked)
+{
+    if (blanked == blanked_)
+        return;
+    blanked_ = blanked;
+    Announce(TDrawEvent::Blanked);
+}
+
 TNextPress TDrawSession::NextPress() const
 {
+    if (blanked_)
+        return TNextPress{.Kind = TPressKind::Unblank, .Place = {}, .Prize = std::nullopt};
     const TOnStage& stage = load_.Stage;
     if (stage.Shown >= stage.Places.Count)
         return NextDraw();

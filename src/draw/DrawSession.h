@@ -34,6 +34,7 @@ enum class TDrawEvent {
     Loaded, // a load or resume filled the pool; nothing is drawn yet
     Drawn,  // an entry with fields was drawn: LastEntry() holds it
     Voided, // the entry drawn last was voided: nothing of it is to be shown
+    Blanked, // the stage went black or came back: Blanked() says which
 };
 
 // Who one draw of this load (or of the draw resumed) picked, and for what;
@@ -78,6 +79,7 @@ TStagePlaces PlaceEntry(long long fieldCount, bool prizeDraw);
 
 // What the next press of the draw key does.
 enum class TPressKind {
+    Unblank,        // the stage is black: the press only brings it back, so nobody misses a reveal
     ShowField,      // shows the next field of the entry drawn last
     ShowPrize,      // shows the prize it was drawn for
     Draw,           // draws the next entry
@@ -203,8 +205,22 @@ public:
     // The draw of the entry drawn last while it stands: on the stage and
     // drawn with fields. Null otherwise, after a resume too.
     const TWinner* Standing() const { return load_.Stage.Standing ? &load_.Winners.back() : nullptr; }
-    // What the next press of the draw key does: show the next place, or
-    // what NextDraw() says.
+    // Whether the entry on the stage shows every place it fills.
+    bool Whole() const { return load_.Stage.Present && load_.Stage.Shown >= load_.Stage.Places.Count; }
+    // Whether a new size for the stage shows the bare backdrop: nothing is
+    // on it since the start, a load or a void, or the entry's fourth place,
+    // the largest, has been shown. An entry partly shown keeps its places.
+    bool ResizeClears() const;
+
+    // Whether the stage is black (the presenter remote's "hide" key). Every
+    // command but the draw key works underneath and leaves it black; loads
+    // and voids too.
+    bool Blanked() const { return blanked_; }
+    void SetBlanked(bool blanked);
+
+    // What the next press of the draw key does: bring a black stage back,
+    // show the next place, or what NextDraw() says. Everything that presses
+    // or tells what a press will do asks here.
     TNextPress NextPress() const;
     // What the next draw does: draw for which prize, or why nothing.
     TNextPress NextDraw() const;
@@ -250,6 +266,7 @@ private:
 
     const TFieldText fieldText_;
     std::uint64_t loadCount_ = 0;
+    bool blanked_ = false;
     pool::TEntryPool pool_;
     record::TRecordWriter record_;
     std::shared_ptr<TObservation::TList> observers_;

@@ -28,20 +28,18 @@ inline QRgb Over(QRgb back, QRgb front, unsigned a)
 
 void PaintCoverage(QImage& image, const QRect& cell, const QImage& coverage, QRgb back, QRgb front)
 {
-    std::uint8_t red[256], green[256], blue[256];
+    // One look-up per pixel: the whole colour for each of the 256 levels.
+    QRgb mixed[256];
     for (int a = 0; a < 256; ++a) {
-        const auto mix = [a](int from, int to) { return static_cast<std::uint8_t>(from + ((to - from) * a + (to >= from ? 127 : -127)) / 255); };
-        red[a] = mix(qRed(back), qRed(front));
-        green[a] = mix(qGreen(back), qGreen(front));
-        blue[a] = mix(qBlue(back), qBlue(front));
+        const auto mix = [a](int from, int to) { return from + ((to - from) * a + (to >= from ? 127 : -127)) / 255; };
+        mixed[a] = qRgb(mix(qRed(back), qRed(front)), mix(qGreen(back), qGreen(front)), mix(qBlue(back), qBlue(front)));
     }
+    const int width = cell.width();
     for (int row = 0; row < cell.height(); ++row) {
-        const uchar* alpha = coverage.constScanLine(row);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(cell.top() + row)) + cell.left();
-        for (int col = 0; col < cell.width(); ++col) {
-            const uchar a = alpha[col];
-            out[col] = qRgb(red[a], green[a], blue[a]);
-        }
+        const uchar* __restrict alpha = coverage.constScanLine(row);
+        QRgb* __restrict out = reinterpret_cast<QRgb*>(image.scanLine(cell.top() + row)) + cell.left();
+        for (int col = 0; col < width; ++col)
+            out[col] = mixed[alpha[col]];
     }
 }
 

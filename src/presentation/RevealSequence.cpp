@@ -44,6 +44,11 @@ int TRevealSequence::Step() const
 bool TRevealSequence::ShowNextField()
 {
     const draw::TPressKind next = session_.NextPress().Kind;
+    if (next == draw::TPressKind::Unblank) {
+        session_.SetBlanked(false);
+        emit Stepped();
+        return false;
+    }
     if (next == draw::TPressKind::ShowField || next == draw::TPressKind::ShowPrize) {
         FinishCurrentWord();
         if (wordOnStage_)
@@ -155,7 +160,7 @@ void TRevealSequence::Resize(const QSize& size)
     if (size != before)
         cleanBackdrop_ = false;
     stage_.SetSize(size.width(), size.height());
-    if (Step() >= ShownFields)
+    if (session_.ResizeClears())
         ClearStage();
     else if (backdrop_.HasPicture() && size != before)
         RepaintStage();

@@ -37,8 +37,9 @@ public:
     int Step() const;
     const TWordAction& CurrentWord() const { return currentWord_; }
 
-    // Reveals the next field, or has the session draw the next entry and
-    // reveals its first; false when nothing is left to show.
+    // A press of the draw key, as the session says it goes: brings a black
+    // stage back, reveals the next field, or has the session draw the next
+    // entry and reveals its first. True when it showed a field.
     bool ShowNextField();
     void TimerTimer();
     void ClearStage();
@@ -56,7 +57,7 @@ signals:
     // Part of the stage changed: the stage, and the rectangle of it to show again.
     void Presented(const QImage& stage, const QRect& rect);
     // Step() changed or the stage was cleared for a draw: a press was handled,
-    // a file loaded or a draw voided.
+    // a file loaded, a draw voided or the stage brought back from black.
     void Stepped();
 
 private:

@@ -86,7 +86,7 @@ QString AboutText()
 TForm1::TForm1(TFormOptions options, QWidget* parent)
     : QMainWindow(parent),
       draw_(platform::StageDpi, std::move(options.Record)),
-      dispatch_([this] { return menuAttached_; }, [this](TCommand command) { RunCommand(command); }),
+      dispatch_(*this),
       view_(new presentation::TAudienceView(this)),
       startFile_(std::move(options.StartFile)),
       resumeRecord_(std::move(options.ResumeRecord)),
@@ -108,7 +108,8 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
         platform::RunHandler([this, &size] { draw_.Sequence().Resize(size); });
     });
     // Also when the window system switches by itself.
-    connect(&presentation_, &TPresentationMode::Changed, mnFullScreen_, &QAction::setChecked);
+    connect(&presentation_, &TPresentationMode::Changed, this, &TForm1::SyncChecks);
+    dispatch_.OnRun([this] { SyncChecks(); });
 
     // The backdrop is ready before the first show, at the size the client
     // area will then have; the view hands down any other size it gets.
@@ -117,11 +118,14 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     // yesterday does not surprise anyone today.
     if (Settings().value(QLatin1String(SoundSetting), false).toBool())
         mnSoundClick();
-    rollEnds_ = draw_.Session().Observe([this](draw::TDrawEvent event) {
+    drawEvents_ = draw_.Session().Observe([this](draw::TDrawEvent event) {
         if (event == draw::TDrawEvent::Voided)
             sound_.StopRoll();
+        else if (event == draw::TDrawEvent::Blanked)
+            view_->SetBlank(Session().Blanked());
     });
 
+    SyncChecks();
     sequence.ClearStage();
     draw_.Session().Seed(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
 }
@@ -142,15 +146,11 @@ void TForm1::CreateMenus()
             const QString caption = Caption(row);
             const QString shortcut = ShortcutText(row);
             QAction* action = items->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
-            action->setCheckable(row.checkable);
-            action->setChecked(row.checked);
+            if (row.Checkable()) {
+                action->setCheckable(true);
+                checkItems_[row.command] = action;
+            }
             connect(action, &QAction::triggered, this, [this, command = row.command] { dispatch_.Run(command); });
-            if (row.command == TCommand::ShowMenu)
-                mnShowMenu_ = action;
-            else if (row.command == TCommand::FullScreen)
-                mnFullScreen_ = action;
-            else if (row.command == TCommand::Sound)
-                mnSound_ = action;
         }
         if (menu == TMenu::File)
             mnFile_ = items;
@@ -159,6 +159,13 @@ void TForm1::CreateMenus()
         else
             mnHelp_ = items;
     }
+    SyncChecks();
+}
+
+void TForm1::SyncChecks()
+{
+    for (const auto& [command, action] : checkItems_)
+        action->setChecked(dispatch_.Checked(command).value_or(false));
 }
 
 // Made on first use: building a file dialog reads icons and the folder, which
@@ -200,11 +207,6 @@ QSize TForm1::InitialClientSize() const
     const int menuHeight = menuAttached_ ? menuBar()->sizeHint().height() : 0;
     const qreal ratio = devicePixelRatioF();
     return QSize(qRound(width() * ratio), qRound((height() - menuHeight) * ratio));
-}
-
-bool TForm1::MenuAttached() const
-{
-    return menuAttached_;
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -256,45 +258,6 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
-}
-
-void TForm1::RunCommand(TCommand command)
-{
-    switch (command) {
-    case TCommand::Open:
-        mnOpenClick();
-        return;
-    case TCommand::Select:
-        mnSelectClick();
-        return;
-    case TCommand::Roll:
-        mnRollClick();
-        return;
-    case TCommand::Exit:
-        mnExitClick();
-        return;
-    case TCommand::ShowMenu:
-        mnShowMenuClick();
-        return;
-    case TCommand::FullScreen:
-        mnFullScreenClick();
-        return;
-    case TCommand::Sound:
-        mnSoundClick();
-        return;
-    case TCommand::About:
-        mnAboutClick();
-        return;
-    case TCommand::Blank:
-        ToggleBlank();
-        return;
-    case TCommand::Void:
-        VoidDraw();
-        return;
-    case TCommand::Previous: // a draw does not go back; the key is only kept from anything else
-    case TCommand::None:
-        return;
-    }
 }
 
 void TForm1::mnOpenClick()
@@ -367,15 +330,10 @@ void TForm1::mnSelectClick()
 {
     // A drum roll ends with the next draw key, whatever that key then does.
     sound_.StopRoll();
-    // On a black stage the draw key only brings it back, so nobody misses a reveal.
-    if (Blanked()) {
-        ToggleBlank();
-        return;
-    }
     if (!draw_.Sequence().ShowNextField())
         return;
     const draw::TDrawSession& session = Session();
-    sound_.Play(sound::CueForField(session.Shown() - 1, session.Shown() == session.Places().Count));
+    sound_.Play(sound::CueForField(session.Shown() - 1, session.Whole()));
 }
 
 void TForm1::mnRollClick()
@@ -387,22 +345,15 @@ void TForm1::mnSoundClick()
 {
     const bool on = !sound_.Enabled();
     sound_.SetEnabled(on);
-    mnSound_->setChecked(on);
     QSettings settings = Settings();
     settings.setValue(QLatin1String(SoundSetting), on);
 }
 
 void TForm1::ToggleBlank()
 {
-    view_->SetBlank(!view_->Blank());
+    Session().SetBlanked(!Session().Blanked());
 }
 
-bool TForm1::Blanked() const
-{
-    return view_->Blank();
-}
-
-// Works underneath a black stage too, which stays black.
 void TForm1::VoidDraw()
 {
     draw_.Session().Void();
@@ -416,7 +367,6 @@ void TForm1::mnExitClick()
 void TForm1::mnShowMenuClick()
 {
     menuAttached_ = !menuAttached_;
-    mnShowMenu_->setChecked(menuAttached_);
     menuBar()->setVisible(menuAttached_);
     // Lay out now, so the stage follows before the command returns.
     if (layout() != nullptr)
@@ -426,7 +376,6 @@ void TForm1::mnShowMenuClick()
 void TForm1::mnFullScreenClick()
 {
     presentation_.Toggle();
-    mnFullScreen_->setChecked(presentation_.Presenting());
     activateWindow();
     view_->setFocus();
 }
@@ -434,13 +383,7 @@ void TForm1::mnFullScreenClick()
 // Opened with full screen; its keys and buttons run through this window's dispatch.
 std::unique_ptr<console::TConsoleWindow> TForm1::MakeConsole()
 {
-    console::TConsoleActions actions;
-    actions.Key = [this](const QKeyEvent& event) { return dispatch_.KeyDown(event); };
-    actions.Next = [this] { dispatch_.Run(TCommand::Select); };
-    actions.Void = [this] { dispatch_.Run(TCommand::Void); };
-    actions.Blank = [this] { dispatch_.Run(TCommand::Blank); };
-    actions.Roll = [this] { dispatch_.Run(TCommand::Roll); };
-    return std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, std::move(actions));
+    return std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, dispatch_);
 }
 
 void TForm1::mnAboutClick()

@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,9 @@ struct TFormOptions {
 
 // The main window: the stage, its menu, keys and commands. The draw itself is
 // the session's; the window loads into it and shows it. Its commands run
-// through Dispatch(), as the menu and the keys run them.
-class TForm1 : public QMainWindow {
+// through Dispatch(), as the menu and the keys run them: the window is what
+// the command table's rows act on.
+class TForm1 : public QMainWindow, private TCommandTarget {
     Q_OBJECT
 
 public:
@@ -68,12 +70,15 @@ public:
     const TCommandDispatch& Dispatch() const { return dispatch_; }
 
     // Sound on or off, kept for the next start.
-    bool SoundOn() const { return sound_.Enabled(); }
+    bool SoundOn() const override { return sound_.Enabled(); }
     const sound::TSoundEffects& Sound() const { return sound_; }
     // Whether the stage is black just now.
-    bool Blanked() const;
-    bool MenuAttached() const;
+    bool Blanked() const override { return Session().Blanked(); }
+    bool MenuAttached() const override { return menuAttached_; }
     bool FullScreen() const { return presentation_.FullScreen(); }
+    // Full screen as the presenter asked for it, whether or not the window
+    // system has finished the switch.
+    bool Presenting() const override { return presentation_.Presenting(); }
     // Full screen, the console beside it, the display kept awake.
     const TPresentationMode& Presentation() const { return presentation_; }
     presentation::TAudienceView* View() const { return view_; }
@@ -95,28 +100,26 @@ protected:
 private:
     friend struct TForm1TestHook; // tests drive the fade timer by hand
 
-    // What each command of the table does here.
-    void RunCommand(TCommand command);
-    void mnOpenClick();
-    void mnSelectClick();
-    // A drum roll until the next draw key; nothing while the sound is off.
-    void mnRollClick();
-    void mnExitClick();
-    void mnShowMenuClick();
-    void mnFullScreenClick();
-    // Sound on or off, kept for the next start.
-    void mnSoundClick();
-    void mnAboutClick();
-    // Turns the stage black, or back to what it shows underneath.
-    void ToggleBlank();
-    // Takes back the draw shown: its entry stays out, its prize goes to the next draw.
-    void VoidDraw();
+    // What the commands of the table do here.
+    void mnOpenClick() override;
+    void mnSelectClick() override;
+    void mnRollClick() override;
+    void mnExitClick() override;
+    void mnShowMenuClick() override;
+    void mnFullScreenClick() override;
+    void mnSoundClick() override;
+    void mnAboutClick() override;
+    void ToggleBlank() override;
+    // Works underneath a black stage too, which stays black.
+    void VoidDraw() override;
     void FormShow();
     // Loads a data file chosen by the presenter, by the open dialog or a drop.
     void OpenFile(const QString& fileName);
     void LoadEntries(const std::string& fileName) { draw_.Session().Load(fileName); }
 
     void CreateMenus();
+    // Sets every check mark to its command's state as the window has it now.
+    void SyncChecks();
     void CreateOpenDialog();
     void PlaceWindow();
     QSize InitialClientSize() const;
@@ -137,19 +140,18 @@ private:
     QMenu* mnFile_ = nullptr;
     QMenu* mnView_ = nullptr;
     QMenu* mnHelp_ = nullptr;
-    QAction* mnShowMenu_ = nullptr;
-    QAction* mnFullScreen_ = nullptr;
-    QAction* mnSound_ = nullptr;
+    // The menu items of the checkable commands; their marks follow the
+    // commands' state, never Qt's own toggling of a checked item.
+    std::map<TCommand, QAction*> checkItems_;
     QFileDialog* dlgOpen_ = nullptr;
     bool shown_ = false;
     bool frameFitted_ = false;
-    // The check mark follows this; Qt's own toggling of a checked action is overridden.
     bool menuAttached_ = true;
     const std::optional<QString> startFile_;
     const std::optional<std::string> resumeRecord_;
     console::TLoadClock loadClock_{draw_.Session()};
     sound::TSoundEffects sound_;
     TPartyFiles partyFiles_{draw_.Session(), draw_.Sequence(), sound_};
-    draw::TObservation rollEnds_;
+    draw::TObservation drawEvents_;
     TPresentationMode presentation_;
 };

@@ -96,9 +96,7 @@ std::optional<TKeyPress> ParseKey(QString text)
         }
     }
     for (const TCommandRow& row : Commands()) {
-        if (row.shortcut.key != 0 && KeyName(row.shortcut.key) == text)
-            return TKeyPress{row.shortcut.key, modifiers};
-        for (const TKeyBinding& binding : row.formKeys)
+        for (const TKeyBinding& binding : row.keys)
             if (KeyName(binding.key) == text)
                 return TKeyPress{binding.key, modifiers};
     }
@@ -147,11 +145,7 @@ TEST(Commands, ReadmeKeyTableMatchesTheCommands)
         if (row.menu != TMenu::None) {
             EXPECT_TRUE(menusListed.contains(MenuPath(row))) << MenuPath(row).toStdString() << " missing";
         }
-        if (row.shortcut.key != 0) {
-            EXPECT_TRUE(keysListed.contains(ShortcutText(row))) << ShortcutText(row).toStdString() << " missing";
-        }
-        for (const TKeyBinding& binding : row.formKeys) {
-            const QString text = KeyText(binding.key, binding.held);
+        for (const QString& text : KeyTexts(row)) {
             EXPECT_TRUE(keysListed.contains(text)) << text.toStdString() << " missing";
         }
     }

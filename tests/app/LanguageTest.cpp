@@ -255,7 +255,7 @@ TEST(Language, TheWindowSpeaksTheChosenLanguage)
         form.Session().Load(dir.Path("data.csv"));
         EXPECT_EQ(boxes.Texts(), (QStringList{c.cannotOpen, QString::fromUtf8(c.brokenPicture).arg(QString::fromStdString(picture))}))
             << boxes.Texts().join(QLatin1Char('\n')).toStdString();
-        const console::TConsoleContents contents = console::ReadContents(form.Session(), false);
+        const console::TConsoleContents contents = console::ReadContents(form.Session());
         EXPECT_EQ(contents.Next, c.nextPress);
         EXPECT_EQ(contents.Left, c.left);
         EXPECT_EQ(contents.Entry, c.entry);

@@ -45,13 +45,8 @@ protected:
             dir.Write("prizes.csv", prizes);
         form.show();
         form.Session().Load(dir.Write("data.csv", data));
-        console::TConsoleActions actions;
-        actions.Key = [this](const QKeyEvent& event) { return form.Dispatch().KeyDown(event); };
-        actions.Next = [this] { form.Dispatch().Run(TCommand::Select); };
-        actions.Void = [this] { form.Dispatch().Run(TCommand::Void); };
-        actions.Blank = [this] { form.Dispatch().Run(TCommand::Blank); };
         panel = std::make_unique<console::TConsoleWindow>(
-            form.Session(), form.Sequence(), *form.View(), clock, std::move(actions));
+            form.Session(), form.Sequence(), *form.View(), clock, form.Dispatch());
         panel->resize(1280, 720);
         panel->show();
     }
@@ -290,14 +285,15 @@ QString WhatThePressDid(const presentation::TStagedDraw& staged, bool showed, st
 // The console's "next" line says what the next press does, whatever came
 // before it: every press of a table of draws, voids (v) and resumes (r) is
 // checked against what the console said just before it, then the draw is
-// pressed on to its end the same way.
+// pressed on to its end the same way. On a black stage (b) a press only
+// brings the stage back, whatever it would have done.
 TEST(ConsolePrediction, IsWhatTheNextPressDoes)
 {
     struct Case {
         const char* what;
         std::string data;
         std::string prizes; // empty: no prize list
-        const char* script; // p: press, v: void, r: resume in a new session
+        const char* script; // p: press, v: void, r: resume in a new session, b: black out
     };
     const std::string people = "solo\n1,2,3,own,extra\nA,B\n\n   \nX,Y,Z\nlast,one,of,four\nP,Q,R,S,T,U\n";
     const Case cases[] = {
@@ -308,6 +304,7 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         {"a void right before the resume", people, "3,C\n1,A\n", "pppvr"},
         {"more prizes than people", "a\nb,c\n", "5,C\n", "pppv"},
         {"fewer prizes than people", people, "1,A\n", "pvpp"},
+        {"black outs mid-entry, before a draw, with a void underneath", people, "2,B\n3,A\n", "pbppppbpbvpp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,9 +321,19 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
         staged->Session().Load(data);
         const auto press = [&](int i) {
             SCOPED_TRACE("press " + std::to_string(i));
-            const QString said = console::ReadContents(staged->Session(), false).Next;
+            const QString said = console::ReadContents(staged->Session()).Next;
             const std::size_t winnersBefore = staged->Session().Winners().size();
+            const int stepBefore = staged->Sequence().Step();
+            const bool wasBlack = staged->Session().Blanked();
             const bool showed = staged->Sequence().ShowNextField();
+            if (wasBlack) {
+                EXPECT_FALSE(staged->Session().Blanked());
+                EXPECT_FALSE(showed);
+                EXPECT_EQ(staged->Session().Winners().size(), winnersBefore);
+                EXPECT_EQ(staged->Sequence().Step(), stepBefore);
+                EXPECT_EQ(said.toStdString(), "画面を元に戻す（抽選はしません）");
+                return true;
+            }
             EXPECT_EQ(WhatThePressDid(*staged, showed, winnersBefore, prizes).toStdString(), said.toStdString());
             return showed;
         };
@@ -337,6 +344,8 @@ TEST(ConsolePrediction, IsWhatTheNextPressDoes)
             } else if (*step == 'v') {
                 ASSERT_TRUE(staged->Session().CanVoid());
                 staged->Session().Void();
+            } else if (*step == 'b') {
+                staged->Session().SetBlanked(true);
             } else {
                 staged = StagedDraw(dir.Path("records"), ++seed);
                 staged->Session().Resume("");
@@ -424,7 +433,7 @@ TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
     form.Session().Seed(20261215);
     const auto check = [&](const std::string& step) {
         SCOPED_TRACE(step);
-        const console::TConsoleContents fresh = console::ReadContents(form.Session(), form.Blanked());
+        const console::TConsoleContents fresh = console::ReadContents(form.Session());
         const console::TConsoleContents& shown = panel->Contents();
         ASSERT_EQ(shown.Winners.size(), fresh.Winners.size());
         const QListWidget& list = *panel->WinnerList();

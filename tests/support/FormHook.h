@@ -15,8 +15,8 @@ struct TForm1TestHook {
 
 namespace support {
 
-// A press of the draw key as the staged draw takes it, past the window's
-// rule for a black stage: true when it showed a field.
+// A press of the draw key as the staged draw takes it, without the
+// window's sound cue or drum roll: true when it showed a field.
 inline bool ShowNextField(TForm1& form)
 {
     return TForm1TestHook::Sequence(form).ShowNextField();

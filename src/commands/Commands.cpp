@@ -12,6 +12,8 @@ constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
 
+// In a menu row the first key is also the shortcut the menu shows.
+
 // Ctrl+O also with Alt or Shift held.
 constexpr TKeyBinding OpenKeys[] = {{Qt::Key_O, Ctrl, Alt | Shift}};
 // Shift+Enter draws as Enter does. A presenter remote's "next" button sends
@@ -49,18 +51,18 @@ constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
 
 // clang-format off
 const TCommandRow Rows[] = {
-    // command              menu         caption (Japanese, translated when shown)                 sep.   check. checked shortcut                   form keys       no repeat
-    {TCommand::Open,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),            false, false, false, {Qt::Key_O, Ctrl},          OpenKeys,       false},
-    {TCommand::Select,      TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),               true,  false, false, {Qt::Key_Return, None},     SelectKeys,     true},
-    {TCommand::Roll,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール(&R)"),       false, false, false, {Qt::Key_D, None},          RollKeys,       true},
-    {TCommand::Exit,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),               true,  false, false, {Qt::Key_F4, Alt},          ExitKeys,       false},
-    {TCommand::ShowMenu,    TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),       false, true,  true,  {Qt::Key_Escape, None},     ShowMenuKeys,   false},
-    {TCommand::FullScreen,  TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),         false, true,  false, {Qt::Key_Return, Alt},      FullScreenKeys, true},
-    {TCommand::Sound,       TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "効果音(&S)"),             true,  true,  false, {Qt::Key_M, None},          SoundKeys,      true},
-    {TCommand::About,       TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."),  false, false, false, {},                         {},             false},
-    {TCommand::Previous,    TMenu::None, nullptr,                                                    false, false, false, {},                         PreviousKeys,   true},
-    {TCommand::Blank,       TMenu::None, nullptr,                                                    false, false, false, {},                         BlankKeys,      true},
-    {TCommand::Void,        TMenu::None, nullptr,                                                    false, false, false, {},                         VoidKeys,       true},
+    // command              menu         caption (Japanese, translated when shown)                sep.   keys            no repeat  run                                check state                         console button
+    {TCommand::Open,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),           false, OpenKeys,       false, &TCommandTarget::mnOpenClick,       nullptr,                            nullptr, nullptr},
+    {TCommand::Select,      TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),              true,  SelectKeys,     true,  &TCommandTarget::mnSelectClick,     nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "抽選／次へ"), nullptr},
+    {TCommand::Roll,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール(&R)"),      false, RollKeys,       true,  &TCommandTarget::mnRollClick,       nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール"), nullptr},
+    {TCommand::Exit,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),              true,  ExitKeys,       false, &TCommandTarget::mnExitClick,       nullptr,                            nullptr, nullptr},
+    {TCommand::ShowMenu,    TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),      false, ShowMenuKeys,   false, &TCommandTarget::mnShowMenuClick,   &TCommandTarget::MenuAttached,      nullptr, nullptr},
+    {TCommand::FullScreen,  TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),        false, FullScreenKeys, true,  &TCommandTarget::mnFullScreenClick, &TCommandTarget::Presenting,        nullptr, nullptr},
+    {TCommand::Sound,       TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "効果音(&S)"),            true,  SoundKeys,      true,  &TCommandTarget::mnSoundClick,      &TCommandTarget::SoundOn,           nullptr, nullptr},
+    {TCommand::About,       TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."), false, {},             false, &TCommandTarget::mnAboutClick,      nullptr,                            nullptr, nullptr},
+    {TCommand::Previous,    TMenu::None, nullptr,                                                   false, PreviousKeys,   true,  nullptr,                            nullptr,                            nullptr, nullptr},
+    {TCommand::Blank,       TMenu::None, nullptr,                                                   false, BlankKeys,      true,  &TCommandTarget::ToggleBlank,       &TCommandTarget::Blanked,           QT_TRANSLATE_NOOP("TCommandRow", "画面を黒く"), QT_TRANSLATE_NOOP("TCommandRow", "画面を戻す")},
+    {TCommand::Void,        TMenu::None, nullptr,                                                   false, VoidKeys,       true,  &TCommandTarget::VoidDraw,          nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "取り消し"), nullptr},
 };
 // clang-format on
 
@@ -149,7 +151,34 @@ QString KeyText(int key, Qt::KeyboardModifiers held)
     return text + KeyName(key);
 }
 
+QString KeyText(const TKeyBinding& binding)
+{
+    return KeyText(binding.key, binding.held);
+}
+
 QString ShortcutText(const TCommandRow& row)
 {
-    return KeyText(row.shortcut.key, row.shortcut.held);
+    if (row.menu == TMenu::None || row.keys.empty())
+        return QString();
+    return KeyText(row.keys.front());
+}
+
+QStringList KeyTexts(const TCommandRow& row)
+{
+    QStringList texts;
+    for (const TKeyBinding& binding : row.keys)
+        texts << KeyText(binding);
+    return texts;
+}
+
+QString ButtonText(const TCommandRow& row, bool checked)
+{
+    const char* caption = checked && row.buttonChecked != nullptr ? row.buttonChecked : row.button;
+    if (caption == nullptr)
+        return QString();
+    const QString text = QCoreApplication::translate("TCommandRow", caption);
+    if (row.keys.empty())
+        return text;
+    //: A console button's caption and the key that does the same
+    return QCoreApplication::translate("TCommandRow", "%1（%2）").arg(text, KeyText(row.keys.front()));
 }

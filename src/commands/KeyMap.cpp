@@ -10,11 +10,11 @@ TCommand KeyCommand(TMenuState menu, int key, Qt::KeyboardModifiers modifiers)
     const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (menu == TMenuState::Attached) {
         for (const TCommandRow& row : Commands())
-            if (row.shortcut.key != 0 && row.shortcut.key == key && row.shortcut.held == held)
+            if (row.menu != TMenu::None && !row.keys.empty() && row.keys.front().key == key && row.keys.front().held == held)
                 return row.command;
     }
     for (const TCommandRow& row : Commands())
-        for (const TKeyBinding& binding : row.formKeys)
+        for (const TKeyBinding& binding : row.keys)
             if (binding.key == key && (held & ~binding.ignored) == binding.held)
                 return row.command;
     return TCommand::None;

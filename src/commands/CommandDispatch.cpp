@@ -9,11 +9,6 @@
 
 #include <QKeyEvent>
 
-TCommandDispatch::TCommandDispatch(std::function<bool()> menuAttached, std::function<void(TCommand)> run)
-    : menuAttached_(std::move(menuAttached)), run_(std::move(run))
-{
-}
-
 bool TCommandDispatch::KeyDown(const QKeyEvent& event) const
 {
     return KeyDown(event.key(), event.modifiers(), IsAutoRepeat(event));
@@ -21,7 +16,9 @@ bool TCommandDispatch::KeyDown(const QKeyEvent& event) const
 
 bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) const
 {
-    const TMenuState menu = menuAttached_() ? TMenuState::Attached : TMenuState::Detached;
+    if (target_ == nullptr)
+        return false;
+    const TMenuState menu = target_->MenuAttached() ? TMenuState::Attached : TMenuState::Detached;
     const TCommandRow* row = FindCommand(KeyCommand(menu, key, modifiers));
     if (row == nullptr)
         return false;
@@ -32,7 +29,19 @@ bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool au
 
 void TCommandDispatch::Run(TCommand command) const
 {
-    if (FindCommand(command) == nullptr)
+    const TCommandRow* row = FindCommand(command);
+    if (target_ == nullptr || row == nullptr || row->run == nullptr)
         return;
-    platform::RunHandler([this, command] { run_(command); });
+    TCommandTarget& target = *target_;
+    platform::RunHandler([&target, row] { (target.*(row->run))(); });
+    if (ran_)
+        ran_();
+}
+
+std::optional<bool> TCommandDispatch::Checked(TCommand command) const
+{
+    const TCommandRow* row = FindCommand(command);
+    if (target_ == nullptr || row == nullptr || !row->Checkable())
+        return std::nullopt;
+    return (target_->*(row->checked))();
 }

@@ -10,8 +10,7 @@
 enum class TMenuState { Attached, Detached };
 
 // What a key press does, going by the command table. While the menu bar is
-// attached the menu shortcuts match first (key and the Shift, Ctrl and Alt
-// state exactly); every other key, and every key while it is detached, goes
-// by the keys the window acts on itself, which ignore the modifiers that do
-// not matter.
+// attached the menu shortcuts (a menu row's first key) match first, key and
+// the Shift, Ctrl and Alt state exactly; then, and alone while it is
+// detached, every row's keys, which ignore the modifiers that do not matter.
 TCommand KeyCommand(TMenuState menu, int key, Qt::KeyboardModifiers modifiers);
