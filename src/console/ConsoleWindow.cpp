@@ -3,6 +3,7 @@
 
 #include "console/ConsoleWindow.h"
 
+#include "console/KeysHelp.h"
 #include "console/StagePreview.h"
 #include "platform/Language.h"
 #include "presentation/RevealSequence.h"
@@ -226,10 +227,44 @@ void TConsoleWindow::hideEvent(QHideEvent* event)
 
 void TConsoleWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (KeysShown()) {
+        HideKeys();
+        event->accept();
+        return;
+    }
     if (commands_.KeyDown(*event))
         event->accept();
     else
         QWidget::keyPressEvent(event);
+}
+
+void TConsoleWindow::ShowKeys()
+{
+    if (keys_ == nullptr) {
+        keys_ = new TKeysHelp(this);
+        keys_->setFont(font());
+    }
+    keys_->setGeometry(rect().adjusted(width() / 8, height() / 10, -width() / 8, -height() / 10));
+    keys_->show();
+    keys_->raise();
+}
+
+void TConsoleWindow::HideKeys()
+{
+    if (keys_ != nullptr)
+        keys_->hide();
+}
+
+bool TConsoleWindow::KeysShown() const
+{
+    return keys_ != nullptr && keys_->isVisible();
+}
+
+void TConsoleWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (keys_ != nullptr)
+        keys_->setGeometry(rect().adjusted(width() / 8, height() / 10, -width() / 8, -height() / 10));
 }
 
 void TConsoleWindow::ConfirmVoid()

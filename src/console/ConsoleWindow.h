@@ -10,6 +10,7 @@
 #include "platform/WindowManager.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -26,6 +27,8 @@ class TRevealSequence;
 namespace console {
 
 class TStagePreview;
+
+class TKeysHelp;
 
 // The presenter's screen: the stage as the audience sees it, the entry drawn
 // last in full, what the next press does, what is left, the winners so far
@@ -58,10 +61,16 @@ public:
     // Asks once more, then voids the entry drawn last.
     void ConfirmVoid();
 
+    // The keys at a glance over the console, until the next key.
+    void ShowKeys();
+    void HideKeys();
+    bool KeysShown() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Refresh();
@@ -93,6 +102,7 @@ private:
     QPushButton* blank_ = nullptr;
     QPushButton* roll_ = nullptr;
     QTimer* ticker_ = nullptr;
+    QPointer<TKeysHelp> keys_;
 };
 
 } // namespace console
