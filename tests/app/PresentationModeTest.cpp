@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -36,10 +37,23 @@ QJsonObject Screen(const char* name, int x, int width, int height)
         {"logicalBaseDpi", 96}, {"dpr", 1.0}};
 }
 
+// Where the window keeps the screen chosen; each test starts with none.
+QSettings Settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tessaran"), QStringLiteral("tessaran"));
+}
+
+void ForgetScreen()
+{
+    QSettings settings = Settings();
+    settings.remove(QStringLiteral("stage"));
+}
+
 class PresentationModeTest : public testing::Test {
 protected:
     PresentationModeTest()
     {
+        ForgetScreen();
         QPlatformNativeInterface* native = qApp->platformNativeInterface();
         configure_ = reinterpret_cast<TConfigure>(native->nativeResourceForIntegration("setConfiguration"));
         const auto configuration = reinterpret_cast<TConfiguration>(native->nativeResourceForIntegration("configuration"));
@@ -54,6 +68,7 @@ protected:
     }
     ~PresentationModeTest() override
     {
+        ForgetScreen();
         if (configure_ != nullptr)
             configure_(before_, qApp->platformNativeInterface());
     }
@@ -311,5 +326,112 @@ TEST_F(PresentationModeTest, SwapNeedsFullScreenAndASecondScreen)
     mode.Swap();
     EXPECT_EQ(mode.Choice(), (TScreenChoice{QStringLiteral("projector"), QString()}));
     EXPECT_TRUE(form.FullScreen());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+namespace {
+
+QStringList Captions(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+int CheckedItem(const QMenu* menu)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i)
+        if (actions[i]->isChecked())
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// View > Show On lists the screens; the one chosen takes the stage and is
+// kept: the next start goes full screen there from the laptop. A kept
+// screen that is not there at the next start is passed over in silence.
+TEST_F(PresentationModeTest, ShowOnMenuChoosesTheScreenAndTheNextStartKeepsIt)
+{
+    ASSERT_TRUE(TwoScreens());
+    QMenu* menu = form.ScreenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Captions(menu), (QStringList{QStringLiteral("ウィンドウのある画面"), QStringLiteral("-"),
+                                  QStringLiteral("laptop: 1280×1024"), QStringLiteral("projector: 1024×768")}));
+    EXPECT_EQ(CheckedItem(menu), 0);
+
+    form.move(100, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.screen() == Laptop(); }));
+    menu->actions().at(3)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.FullScreen(); }));
+    EXPECT_EQ(form.windowHandle()->screen(), Projector());
+    ASSERT_NE(form.Console(), nullptr);
+    EXPECT_EQ(form.Console()->windowHandle()->screen(), Laptop());
+    EXPECT_TRUE(Checked());
+    EXPECT_EQ(CheckedItem(menu), 3);
+    EXPECT_EQ(Settings().value(QStringLiteral("stage/screen")).toString(), QStringLiteral("projector"));
+    form.Dispatch().Run(TCommand::FullScreen);
+    Settle();
+
+    struct Start {
+        const char* name;
+        const char* kept;
+        QScreen* stage;
+        int checked;
+    };
+    const Start starts[] = {
+        {"the projector kept and there", "projector", Projector(), 3},
+        {"a screen kept that is not there", "HDMI-9", Laptop(), 0},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        {
+            QSettings settings = Settings();
+            settings.setValue(QStringLiteral("stage/screen"), QString::fromLatin1(start.kept));
+        }
+        support::ManualClock clock;
+        TForm1 next{{.StartFile = QString::fromStdString(dir.Path("data.csv")), .Record = {.Enabled = false}, .Clock = &clock}};
+        next.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+        next.move(100, 100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next.screen() == Laptop(); }));
+        EXPECT_EQ(CheckedItem(next.ScreenMenu()), start.checked);
+        ASSERT_TRUE(next.Dispatch().KeyDown(Qt::Key_Return, Qt::AltModifier));
+        EXPECT_TRUE(next.FullScreen());
+        EXPECT_EQ(next.windowHandle()->screen(), start.stage);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next.frameGeometry() == start.stage->geometry(); }));
+        // Still kept, for an evening when that screen is there.
+        EXPECT_EQ(Settings().value(QStringLiteral("stage/screen")).toString(), QString::fromLatin1(start.kept));
+        next.Dispatch().Run(TCommand::FullScreen);
+        clock.Advance(TPresentationMode::SettleTime);
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// Full screen with the console open, the keys at a glance go over the
+// console, never into a window the audience might see; the next key closes
+// them and does nothing else.
+TEST_F(PresentationModeTest, KeysAtAGlanceGoOverTheConsole)
+{
+    ASSERT_TRUE(TwoScreens());
+    form.move(1400, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.screen() == Projector(); }));
+    form.Dispatch().Run(TCommand::FullScreen);
+    ASSERT_NE(form.Console(), nullptr);
+
+    for (const int key : {Qt::Key_F1, Qt::Key_Question}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(form.Dispatch().KeyDown(key, Qt::NoModifier));
+        EXPECT_TRUE(form.Console()->KeysShown());
+        EXPECT_EQ(form.KeysWindow(), nullptr);
+        const int step = form.Step();
+        QTest::keyClick(&form, Qt::Key_Return);
+        EXPECT_FALSE(form.Console()->KeysShown());
+        EXPECT_EQ(form.Step(), step);
+    }
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_EQ(form.Step(), 1);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
