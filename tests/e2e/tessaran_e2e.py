@@ -1321,7 +1321,8 @@ class WaylandSession:
         home = self.folder(f"home-{len(self._processes)}")
         full = dict(XDG_STATE_HOME=os.path.join(home, "state"),
                     XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                    HOME=home, **(env or {}))
+                    HOME=home)
+        full.update(env or {})
         name = f"program-{len(self._processes)}.log"
         process = self.spawn([binary, *args], name, full, cwd or home)
         return WaylandProgram(self, process, os.path.join(self.work, name), home)

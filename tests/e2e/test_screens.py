@@ -3,19 +3,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Choosing the screen the stage goes to: from View > Show On, with the swap
 key while full screen, and kept for the next start, on X11 (Xorg's dummy
-driver with two outputs, bare and under openbox).
+driver with two outputs, bare and under openbox) and with the program as a
+native Wayland client on sway, KWin and mutter (two outputs each).
 
 Each desktop: the window starts on the laptop's screen; the projector
 chosen from the menu puts the stage full screen there and the console on the
 laptop; S swaps them and swaps them back; Alt+Enter puts the window back at
 its place. Started again with the same settings, Alt+Enter goes to the
 projector kept; started once more with the projector switched off, full
-screen goes to the laptop's screen and nothing is said.
+screen goes to the laptop's screen and nothing is said. On Wayland, where
+outputs cannot be switched off everywhere, the screen kept is one that is not
+there, written into the settings before the start.
 """
 
 import os
 
 import tessaran_e2e as e2e
+import test_wayland as wl
 
 LAPTOP = (0, 0, 1280, 1024)
 PROJECTOR = (1280, 0, 1024, 768)
@@ -110,11 +114,138 @@ def x11(t, args, window_manager):
         app.wait_exit(10)
 
 
+# --- Wayland -------------------------------------------------------------------
+
+
+def keep_absent(session, config):
+    """Settings naming a screen for the stage that is not there."""
+    folder = os.path.join(config, "tessaran")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "tessaran.conf")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("[stage]\nscreen=HDMI-9\nmodel=Beam 7\n")
+    uid, gid = e2e._session_user()
+    for owned in (config, folder, path):
+        os.chown(owned, uid, gid)
+
+
+def wayland_choose(session, outputs, output):
+    """View > Show On > the item of `output` (None: the window's own), by
+    keys, in one go: the menu closes when the keyboard that opened it goes
+    (wtype's lasts for one call)."""
+    down = 0 if output is None else outputs.index(output) + 1
+    session.key("alt+v", "o", *(["Down"] * down), "Return")
+
+
+class Scenario:
+    """The same steps on each compositor: `desk` has the compositor's own
+    ways to see windows (`stage_on`, `console_on`, `windowed_on`)."""
+
+    def __init__(self, t, label, session, start, outputs, projector, laptop):
+        self.t, self.label, self.session, self.start = t, label, session, start
+        self.outputs, self.projector, self.laptop = outputs, projector, laptop
+
+    def run(self, desk_for):
+        t, s, label = self.t, self.session, self.label
+        projector, laptop = self.projector, self.laptop
+        config = s.folder("kept-config")
+        allowed = {"menu": False, "key": False, "kept": False}
+
+        app, desk = desk_for(self.start(config))
+        desk.to_laptop()
+        wayland_choose(s, self.outputs, projector)
+        allowed["menu"] = desk.where(f"{label}, the projector from the menu", projector, laptop)
+        s.key("s")
+        swapped = desk.where(f"{label}, S", laptop, projector)
+        s.key("s")
+        allowed["key"] = desk.where(f"{label}, S again", projector, laptop) and swapped
+        s.key("F5")
+        desk.where(f"{label}, F5 while full screen changes nothing", projector, laptop)
+        s.key("alt+Return")
+        desk.windowed(f"{label}, Alt+Enter")
+        s.key("alt+F4")
+        t.check(app.wait_exit(10) == 0, f"{label}: Alt+F4 quits")
+
+        app, desk = desk_for(self.start(config))
+        desk.to_laptop()
+        s.key("alt+Return")
+        kept = desk.where(f"{label}, next start: Alt+Enter goes to the projector kept", projector, laptop)
+        s.key("alt+Return")
+        desk.windowed(f"{label}, next start")
+        s.key("alt+F4")
+        app.wait_exit(10)
+
+        keep_absent(s, config)
+        app, desk = desk_for(self.start(config))
+        desk.to_laptop()
+        s.key("shift+F5")
+        absent = desk.where(f"{label}, a kept screen not there: Shift+F5 fills the window's own", laptop, projector)
+        t.check(not any(w["title"] not in (wl.TITLE, wl.CONSOLE) for w in desk.windows()),
+                f"{label}: and nothing is said, no window but the stage and the console ({desk.windows()})")
+        allowed["kept"] = kept and absent
+        s.key("alt+F4")
+        app.wait_exit(10)
+        return allowed
+
+
+class SwayScreens(wl.SwayDesk):
+    def __init__(self, t, session, app, laptop):
+        super().__init__(t, session, app)
+        self.laptop = laptop
+
+    def windows(self):
+        return self.s.windows(self.app.pid)
+
+    def to_laptop(self):
+        self.placed = self.place(f"sway", self.laptop)
+
+    def where(self, label, stage, console):
+        ok, _ = self.wait_window(wl.TITLE, lambda w: w and w["fullscreen"] and w["output"] == stage,
+                                 f"{label}: the stage fills {stage}")
+        ok2, _ = self.wait_window(wl.CONSOLE, lambda w: w and w["fullscreen"] and w["output"] == console,
+                                  f"{label}: the console fills {console}")
+        return ok and ok2
+
+    def windowed(self, label):
+        # sway keeps the window on the output it moved it to for full screen:
+        # a Wayland client cannot take it back.
+        _, window = self.wait_window(wl.TITLE, lambda w: w and not w["fullscreen"],
+                                     f"{label}: the window is windowed again")
+        self.t.note(f"{label}: sway put the window back on {window and window['output']}")
+        self.wait_window(wl.CONSOLE, lambda w: w is None, f"{label}: the console closes")
+
+
+def on_sway(t, args, results):
+    projector, laptop = "HEADLESS-1", "HEADLESS-2"
+    floating = f'for_window [title="^{wl.TITLE}$"] floating enable'
+    with e2e.sway([(1024, 768, 0, 0, 1), (1280, 1024, 1024, 0, 1)], [floating]) as s:
+        t.require(sorted(s.outputs()) == [projector, laptop], f"sway: two outputs ({s.outputs()})")
+        data = s.data_folder("data", wl.DATA)
+
+        def start(config):
+            return s.start(args.binary, cwd=data, env=dict(wl.REPORTING, XDG_CONFIG_HOME=config))
+
+        def desk_for(app):
+            s.window(app, wl.TITLE)
+            return app, SwayScreens(t, s, app, laptop)
+
+        results["sway"] = Scenario(t, "sway", s, start, [projector, laptop], projector, laptop).run(desk_for)
+
+
+def report_table(t, results):
+    """compositor: what each of the menu, the key and the kept choice allowed."""
+    for name, allowed in results.items():
+        t.note(f"{name}: " + ", ".join(f"{what} {'yes' if ok else 'no'}" for what, ok in allowed.items()))
+
+
 def run(t, args):
+    results = {}
     e2e.run_each(t, [
         ("Xorg dummy", lambda: x11(t, args, False)),
         ("Xorg dummy openbox", lambda: x11(t, args, True)),
+        ("sway", lambda: on_sway(t, args, results)),
     ])
+    report_table(t, results)
 
 
 if __name__ == "__main__":
