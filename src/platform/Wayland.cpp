@@ -95,6 +95,9 @@ bool RequestFullScreenOn(QWindow* window, QScreen* screen)
     auto* output = static_cast<wl_output*>(native->nativeResourceForScreen("output", screen));
     if (toplevel == nullptr || output == nullptr)
         return false;
+    // Out and in again: KWin takes the output only from a request that
+    // makes a window full screen, and ignores one for a window that is.
+    xdg_toplevel_unset_fullscreen(toplevel);
     xdg_toplevel_set_fullscreen(toplevel, output);
     wl_display_flush(WaylandDisplay());
     return true;

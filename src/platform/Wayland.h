@@ -23,8 +23,9 @@ wl_surface* WaylandSurface(QWindow* window);
 
 // Asks the compositor to fill `screen`'s output with the window, which is
 // full screen already: Qt asks only when the window's state changes, and
-// leaving full screen to come back on another output would leave it
-// windowed (the second request is dropped as one for the state it had).
+// leaving full screen through Qt to come back on another output would leave
+// it windowed (Qt drops the second request as one for the state it had).
+// The compositor reports the window windowed for a moment on the way.
 // False where the window is no shown xdg-shell toplevel.
 bool RequestFullScreenOn(QWindow* window, QScreen* screen);
 

@@ -18,6 +18,10 @@
 // tells: QT_LOGGING_RULES="tessaran.presentation.debug=true" shows it. A
 // Wayland compositor may offer no other way to see where a window went.
 Q_LOGGING_CATEGORY(lcPresentation, "tessaran.presentation", QtWarningMsg)
+// The sizes the window system gave them, each time: "stage 1024×768;
+// console 1280×1024". Where a compositor says only which output a window
+// entered, the size shows which output it fills.
+Q_LOGGING_CATEGORY(lcPresentationSize, "tessaran.presentation.size", QtWarningMsg)
 
 namespace {
 
@@ -261,6 +265,13 @@ void TPresentationMode::Report() const
 {
     if (lcPresentation().isDebugEnabled())
         qCDebug(lcPresentation).noquote() << QStringLiteral("stage: %1; console: %2").arg(Where(&window_), Where(console_.get()));
+    if (lcPresentationSize().isDebugEnabled()) {
+        const auto size = [](const QWidget* widget) {
+            return widget != nullptr && widget->isVisible()
+                ? QStringLiteral("%1×%2").arg(widget->width()).arg(widget->height()) : QStringLiteral("closed");
+        };
+        qCDebug(lcPresentationSize).noquote() << QStringLiteral("stage %1; console %2").arg(size(&window_), size(console_.get()));
+    }
 }
 
 bool TPresentationMode::eventFilter(QObject* watched, QEvent* event)
@@ -273,6 +284,9 @@ bool TPresentationMode::eventFilter(QObject* watched, QEvent* event)
     // hears changes only. Followed once the change is through: the window
     // system may still be telling the rest of it.
     const bool stage = watched == &window_ || watched == window_.windowHandle();
+    if (type == QEvent::Resize && (watched == &window_ || watched == console_.get())
+        && lcPresentationSize().isDebugEnabled())
+        QMetaObject::invokeMethod(this, &TPresentationMode::Report, Qt::QueuedConnection);
     if (stage && type == QEvent::WindowStateChange)
         QMetaObject::invokeMethod(this, &TPresentationMode::Follow, Qt::QueuedConnection);
     if (watched == &window_ && type == QEvent::Show && !shown_)

@@ -89,7 +89,8 @@ def x11(t, args, window_manager):
         seen = app.wait_geometry(placed, 10)
         t.check(seen == placed, f"{label}: Alt+Enter puts the window back at {placed} (seen {seen})")
         app.key("alt+F4")
-        t.check(app.wait_exit(10) == 0, f"{label}: Alt+F4 quits")
+        code = app.wait_exit(10)
+        t.check(code == 0, f"{label}: Alt+F4 quits ({code}; {app.log()[-300:]!r})")
 
         app = x.start(args.binary, cwd=folder, env=config)
         app.window(name=TITLE)
@@ -115,6 +116,9 @@ def x11(t, args, window_manager):
 
 
 # --- Wayland -------------------------------------------------------------------
+
+# The program's account of where its windows went, and of the sizes they were given.
+SIZES = {"QT_LOGGING_RULES": "tessaran.presentation.debug=true\ntessaran.presentation.size.debug=true"}
 
 
 def keep_absent(session, config):
@@ -157,14 +161,18 @@ class Scenario:
         allowed["menu"] = desk.where(f"{label}, the projector from the menu", projector, laptop)
         s.key("s")
         swapped = desk.where(f"{label}, S", laptop, projector)
+        if not swapped:
+            for report in wl.reports(app)[-8:]:
+                t.note(f"{label}: the program's account: {report}")
         s.key("s")
         allowed["key"] = desk.where(f"{label}, S again", projector, laptop) and swapped
         s.key("F5")
         desk.where(f"{label}, F5 while full screen changes nothing", projector, laptop)
         s.key("alt+Return")
         desk.windowed(f"{label}, Alt+Enter")
-        s.key("alt+F4")
-        t.check(app.wait_exit(10) == 0, f"{label}: Alt+F4 quits")
+        desk.quit()
+        code = app.wait_exit(10)
+        t.check(code == 0, f"{label}: Alt+F4 quits ({code}; {app.log()[-300:]!r})")
 
         app, desk = desk_for(self.start(config))
         desk.to_laptop()
@@ -172,7 +180,7 @@ class Scenario:
         kept = desk.where(f"{label}, next start: Alt+Enter goes to the projector kept", projector, laptop)
         s.key("alt+Return")
         desk.windowed(f"{label}, next start")
-        s.key("alt+F4")
+        desk.quit()
         app.wait_exit(10)
 
         keep_absent(s, config)
@@ -183,7 +191,7 @@ class Scenario:
         t.check(not any(w["title"] not in (wl.TITLE, wl.CONSOLE) for w in desk.windows()),
                 f"{label}: and nothing is said, no window but the stage and the console ({desk.windows()})")
         allowed["kept"] = kept and absent
-        s.key("alt+F4")
+        desk.quit()
         app.wait_exit(10)
         return allowed
 
@@ -211,8 +219,14 @@ class SwayScreens(wl.SwayDesk):
         # a Wayland client cannot take it back.
         _, window = self.wait_window(wl.TITLE, lambda w: w and not w["fullscreen"],
                                      f"{label}: the window is windowed again")
-        self.t.note(f"{label}: sway put the window back on {window and window['output']}")
+        self.t.note(f"{label}: sway put the window back on {window and window['output']}"
+                    f"{', with the keys' if window and window['focused'] else ', the keys left on the other output'}")
         self.wait_window(wl.CONSOLE, lambda w: w is None, f"{label}: the console closes")
+
+    def quit(self):
+        # The keys may have stayed on the output the console was on.
+        self.s.command(f'title="^{wl.TITLE}$"', "focus")
+        self.s.key("alt+F4")
 
 
 def on_sway(t, args, results):
@@ -232,6 +246,113 @@ def on_sway(t, args, results):
         results["sway"] = Scenario(t, "sway", s, start, [projector, laptop], projector, laptop).run(desk_for)
 
 
+class KWinScreens(wl.KWinDesk):
+    def __init__(self, t, session, app, laptop):
+        super().__init__(t, session, app)
+        self.laptop = laptop
+
+    def windows(self):
+        return self.k.windows(self.app.pid)
+
+    def to_laptop(self):
+        self.wait_window(wl.TITLE, lambda w: w is not None, "KWin: the window shows")
+        self.placed = self.place("KWin", self.laptop)
+
+    def where(self, label, stage, console):
+        ok, _ = self.wait_window(wl.TITLE, lambda w: w and w["fullscreen"] and w["rect"] == self.area(stage),
+                                 f"{label}: the stage fills {stage}, {self.area(stage)}")
+        ok2, _ = self.wait_window(wl.CONSOLE, lambda w: w and w["fullscreen"] and w["rect"] == self.area(console),
+                                  f"{label}: the console fills {console}")
+        return ok and ok2
+
+    def windowed(self, label):
+        _, window = self.wait_window(wl.TITLE, lambda w: w and not w["fullscreen"],
+                                     f"{label}: the window is windowed again")
+        self.t.note(f"{label}: KWin put the window back at {window and window['rect']}")
+        self.wait_window(wl.CONSOLE, lambda w: w is None, f"{label}: the console closes")
+
+    def quit(self):
+        self.k.key("alt+F4")
+
+
+def on_kwin(t, args, results):
+    probe = os.environ.get("TESSARAN_WAYLAND_PROBE")
+    if not probe:
+        t.fatal("KWin: no tessaran_wayland_probe (built where plasma-wayland-protocols is installed)")
+    laptop, projector = "Virtual-0", "Virtual-1"
+    with e2e.kwin(probe=probe) as k:
+        data = k.data_folder("data", wl.DATA)
+
+        def start(config):
+            return k.start(args.binary, cwd=data, env=dict(wl.REPORTING, XDG_CONFIG_HOME=config))
+
+        def desk_for(app):
+            return app, KWinScreens(t, k, app, laptop)
+
+        # The menu lists the screens in Qt's order, the laptop's first here.
+        results["KWin"] = Scenario(t, "KWin", k, start, [laptop, projector], projector, laptop).run(desk_for)
+
+
+class MutterScreens(wl.MutterDesk):
+    """Where the windows are from the program's own account of what mutter told it."""
+
+    def __init__(self, t, session, app, portal_log, projector, laptop):
+        super().__init__(t, session, app, portal_log)
+        self.projector, self.laptop = projector, laptop
+
+    def windows(self):
+        return []  # mutter shows its windows to nobody; the program's account says what opened
+
+    def to_laptop(self):
+        # mutter puts a new window on the monitor under the pointer.
+        ok = e2e.wait_for(lambda: (self.report() or "").startswith("stage: windowed on "), wl.SWITCH, 0.1)
+        self.t.require(ok, f"mutter: the window shows ({self.report()})")
+        if not self.report().startswith(f"stage: windowed on {self.laptop}"):
+            self.move("mutter", "super+shift+Right", self.laptop)
+
+    def sizes(self):
+        lines = [line.split(": ", 1)[1] for line in self.app.log().splitlines()
+                 if line.startswith("tessaran.presentation.size: ")]
+        return lines[-1] if lines else None
+
+    def where(self, label, stage, console):
+        """The program's account says which output each window entered, and
+        the sizes mutter gave them which output each fills."""
+        entered = self.wait_report(f"stage: full screen on {stage}; console: full screen on {console}",
+                                   f"{label}: the stage entered {stage}, the console {console}")
+        size = {self.projector: wl.PROJECTOR, self.laptop: wl.LAPTOP}
+        want = "stage {}×{}; console {}×{}".format(*size[stage], *size[console])
+        filled = e2e.wait_for(lambda: self.sizes() == want, wl.SWITCH, 0.1)
+        return self.t.check(filled, f"{label}: and mutter sized them so, {want} ({self.sizes()})") and entered
+
+    def windowed(self, label):
+        ok = e2e.wait_for(lambda: (self.report() or "").startswith("stage: windowed on ")
+                          and self.report().endswith("console: closed"), wl.SWITCH, 0.1)
+        self.t.check(ok, f"{label}: the window is windowed again, the console closed ({self.report()})")
+
+    def quit(self):
+        self.m.key("alt+F4")
+
+
+def on_mutter(t, args, results):
+    standin = os.environ.get("TESSARAN_SCREENSAVER_STANDIN")
+    if not standin:
+        t.fatal("mutter: no stand-in portal (TESSARAN_SCREENSAVER_STANDIN)")
+    projector, laptop = "Meta-0", "Meta-1"
+    services = {"org.freedesktop.portal.Desktop": [standin, "--portal", "--log", "{work}/portal.log"]}
+    with e2e.mutter_wayland([wl.PROJECTOR, wl.LAPTOP], services) as m:
+        m.lay_out([(projector, 0, False), (laptop, wl.PROJECTOR[0], True)])
+        data = m.data_folder("data", wl.DATA)
+
+        def start(config):
+            return m.start(args.binary, cwd=data, env=dict(SIZES, XDG_CONFIG_HOME=config))
+
+        def desk_for(app):
+            return app, MutterScreens(t, m, app, os.path.join(m.work, "portal.log"), projector, laptop)
+
+        results["mutter"] = Scenario(t, "mutter", m, start, [projector, laptop], projector, laptop).run(desk_for)
+
+
 def report_table(t, results):
     """compositor: what each of the menu, the key and the kept choice allowed."""
     for name, allowed in results.items():
@@ -244,6 +365,8 @@ def run(t, args):
         ("Xorg dummy", lambda: x11(t, args, False)),
         ("Xorg dummy openbox", lambda: x11(t, args, True)),
         ("sway", lambda: on_sway(t, args, results)),
+        ("KWin", lambda: on_kwin(t, args, results)),
+        ("mutter", lambda: on_mutter(t, args, results)),
     ])
     report_table(t, results)
 
