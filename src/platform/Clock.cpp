@@ -16,10 +16,16 @@ public:
 
     void CallAt(TTime at, QObject* context, std::function<void()> then) override
     {
-        // Rounded up: a timer may fire up to a millisecond early, and the
-        // caller then finds the time not yet come.
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(at - Now()) + std::chrono::milliseconds(1);
-        QTimer::singleShot(std::max(wait, std::chrono::milliseconds(0)), context, std::move(then));
+        // A timer may fire early (a coarse one by up to 5 %), and the caller
+        // would find the time not yet come: it waits again for the rest.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(at - Now());
+        if (wait <= std::chrono::milliseconds(0)) {
+            QTimer::singleShot(0, context, std::move(then));
+            return;
+        }
+        QTimer::singleShot(wait, Qt::PreciseTimer, context, [this, at, context, then = std::move(then)]() mutable {
+            CallAt(at, context, std::move(then));
+        });
     }
 };
 

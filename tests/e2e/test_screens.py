@@ -296,19 +296,16 @@ def on_kwin(t, args, results):
 class MutterScreens(wl.MutterDesk):
     """Where the windows are from the program's own account of what mutter told it."""
 
-    def __init__(self, t, session, app, portal_log, projector, laptop):
+    def __init__(self, t, session, app, portal_log, laptop, sizes):
         super().__init__(t, session, app, portal_log)
-        self.projector, self.laptop = projector, laptop
+        self.laptop, self.output_sizes = laptop, sizes
 
     def windows(self):
         return []  # mutter shows its windows to nobody; the program's account says what opened
 
     def to_laptop(self):
-        # mutter puts a new window on the monitor under the pointer.
-        ok = e2e.wait_for(lambda: (self.report() or "").startswith("stage: windowed on "), wl.SWITCH, 0.1)
-        self.t.require(ok, f"mutter: the window shows ({self.report()})")
-        if not self.report().startswith(f"stage: windowed on {self.laptop}"):
-            self.move("mutter", "super+shift+Right", self.laptop)
+        self.wait_report(f"stage: windowed on {self.laptop}; console: closed",
+                         f"mutter: the window shows on {self.laptop}, under the pointer")
 
     def sizes(self):
         lines = [line.split(": ", 1)[1] for line in self.app.log().splitlines()
@@ -320,7 +317,7 @@ class MutterScreens(wl.MutterDesk):
         the sizes mutter gave them which output each fills."""
         entered = self.wait_report(f"stage: full screen on {stage}; console: full screen on {console}",
                                    f"{label}: the stage entered {stage}, the console {console}")
-        size = {self.projector: wl.PROJECTOR, self.laptop: wl.LAPTOP}
+        size = self.output_sizes
         want = "stage {}×{}; console {}×{}".format(*size[stage], *size[console])
         filled = e2e.wait_for(lambda: self.sizes() == want, wl.SWITCH, 0.1)
         return self.t.check(filled, f"{label}: and mutter sized them so, {want} ({self.sizes()})") and entered
@@ -338,19 +335,22 @@ def on_mutter(t, args, results):
     standin = os.environ.get("TESSARAN_SCREENSAVER_STANDIN")
     if not standin:
         t.fatal("mutter: no stand-in portal (TESSARAN_SCREENSAVER_STANDIN)")
-    projector, laptop = "Meta-0", "Meta-1"
+    # mutter puts a new window on the monitor under the pointer, Meta-0: the
+    # window starts there, and the scenario's "laptop" is that monitor.
+    laptop, projector = "Meta-0", "Meta-1"
+    sizes = {laptop: wl.PROJECTOR, projector: wl.LAPTOP}  # (width, height) of each
     services = {"org.freedesktop.portal.Desktop": [standin, "--portal", "--log", "{work}/portal.log"]}
     with e2e.mutter_wayland([wl.PROJECTOR, wl.LAPTOP], services) as m:
-        m.lay_out([(projector, 0, False), (laptop, wl.PROJECTOR[0], True)])
+        m.lay_out([(laptop, 0, False), (projector, wl.PROJECTOR[0], True)])
         data = m.data_folder("data", wl.DATA)
 
         def start(config):
             return m.start(args.binary, cwd=data, env=dict(SIZES, XDG_CONFIG_HOME=config))
 
         def desk_for(app):
-            return app, MutterScreens(t, m, app, os.path.join(m.work, "portal.log"), projector, laptop)
+            return app, MutterScreens(t, m, app, os.path.join(m.work, "portal.log"), laptop, sizes)
 
-        results["mutter"] = Scenario(t, "mutter", m, start, [projector, laptop], projector, laptop).run(desk_for)
+        results["mutter"] = Scenario(t, "mutter", m, start, [laptop, projector], projector, laptop).run(desk_for)
 
 
 def report_table(t, results):
