@@ -407,6 +407,14 @@ TEST_F(PresentationModeTest, ShowOnMenuChoosesTheScreenAndTheNextStartKeepsIt)
         next.Dispatch().Run(TCommand::FullScreen);
         clock.Advance(TPresentationMode::SettleTime);
     }
+
+    // The projector pulled: the menu lists what is left.
+    QJsonObject laptopOnly = before_;
+    laptopOnly[QStringLiteral("screens")] = QJsonArray{Screen("laptop", 0, 1280, 1024)};
+    configure_(laptopOnly, qApp->platformNativeInterface());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Captions(menu).size() == 3; }));
+    EXPECT_EQ(Captions(menu), (QStringList{QStringLiteral("ウィンドウのある画面"), QStringLiteral("-"), QStringLiteral("laptop: 1280×1024")}));
+    EXPECT_EQ(CheckedItem(menu), 0);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
