@@ -48,6 +48,7 @@ std::optional<std::uint32_t> ReferenceCount(const std::string& text)
 struct TExpected {
     std::vector<pool::TPrizeTier> Tiers;
     std::optional<std::size_t> BrokenLine;
+    pool::TMessageKind BrokenKind = pool::TMessageKind::PrizeListEmpty;
 };
 
 TExpected Expect(std::string_view bytes, pool::TCodePage codePage)
@@ -60,15 +61,23 @@ TExpected Expect(std::string_view bytes, pool::TCodePage codePage)
             continue;
         pool::TPrizeTier tier;
         tier.Line = i + 1;
-        const std::optional<std::uint32_t> count = ReferenceCount(fields[0]);
+        // "count/per press": the slash and what follows are optional.
+        const std::size_t slash = fields[0].find('/');
+        const std::optional<std::uint32_t> count = ReferenceCount(fields[0].substr(0, slash));
+        const std::optional<std::uint32_t> perPress
+            = slash == std::string::npos ? std::optional<std::uint32_t>(1) : ReferenceCount(fields[0].substr(slash + 1));
         for (std::size_t f = 1; f < fields.size(); ++f)
             if (!fields[f].empty())
                 tier.Text += (tier.Text.empty() ? "" : " ") + fields[f];
-        if (!count || tier.Text.empty()) {
+        if (!count || !perPress || tier.Text.empty()) {
             expected.BrokenLine = i + 1;
+            expected.BrokenKind = !count ? pool::TMessageKind::PrizeCountNotWhole
+                : !perPress             ? pool::TMessageKind::PrizeBatchNotWhole
+                                        : pool::TMessageKind::PrizeNameMissing;
             return expected;
         }
         tier.Count = *count;
+        tier.PerPress = *perPress;
         expected.Tiers.push_back(std::move(tier));
     }
     if (expected.Tiers.empty())
@@ -76,12 +85,13 @@ TExpected Expect(std::string_view bytes, pool::TCodePage codePage)
     return expected;
 }
 
-// Draws take prizes and voids give the last one back, in an order the input
-// chooses; what is left must always add up.
+// Draws take prizes, alone or as more of a press's batch, and voids give back
+// any of the last press's, in an order the input chooses; what is left must
+// always add up.
 void WalkPrizes(const pool::TPrizeList& list, std::string_view steps)
 {
     pool::TPrizeSequence sequence(list);
-    bool canGiveBack = false;
+    std::uint64_t canGiveBack = 0;
     for (const char c : steps) {
         const std::optional<pool::TPrizeSlot> next = sequence.Next();
         FUZZ_CHECK(next.has_value() == !sequence.Exhausted());
@@ -90,18 +100,21 @@ void WalkPrizes(const pool::TPrizeList& list, std::string_view steps)
             FUZZ_CHECK(next->OfTier == list.Tiers()[next->Tier].Count);
             FUZZ_CHECK(next->Number >= 1 && next->Number <= next->OfTier);
             FUZZ_CHECK(next->Given == sequence.Given());
+            FUZZ_CHECK(next->PerPress == list.Tiers()[next->Tier].PerPress);
         }
         if ((static_cast<unsigned char>(c) & 3) == 3) {
-            FUZZ_CHECK(sequence.GiveBack() == canGiveBack);
-            canGiveBack = false;
+            FUZZ_CHECK(sequence.GiveBack() == (canGiveBack > 0));
+            canGiveBack -= canGiveBack > 0 ? 1 : 0;
         } else {
             const std::uint64_t before = sequence.Given();
-            const std::optional<pool::TPrizeSlot> taken = sequence.Take();
+            const bool inBatch = (static_cast<unsigned char>(c) & 3) == 2;
+            const std::optional<pool::TPrizeSlot> taken = inBatch ? sequence.TakeInBatch() : sequence.Take();
             FUZZ_CHECK(taken.has_value() == next.has_value());
             FUZZ_CHECK(sequence.Given() == before + (taken ? 1 : 0));
             if (taken)
                 FUZZ_CHECK(taken->Tier == next->Tier && taken->Number == next->Number);
-            canGiveBack = canGiveBack || taken.has_value();
+            if (taken)
+                canGiveBack = inBatch ? canGiveBack + 1 : 1;
         }
         std::uint64_t left = 0;
         for (std::size_t tier = 0; tier < list.Tiers().size(); ++tier)
@@ -126,6 +139,7 @@ void CheckAnyList(std::string_view bytes)
         FUZZ_CHECK(expected.BrokenLine.has_value());
         FUZZ_CHECK(error.Line() == *expected.BrokenLine);
         FUZZ_CHECK(error.FileName() == FileName);
+        FUZZ_CHECK(error.Message().Kind == expected.BrokenKind);
         const std::string message = error.what();
         FUZZ_CHECK(message.find(FileName) != std::string::npos);
         FUZZ_CHECK(error.Line() == 0 || message.find(" " + std::to_string(error.Line()) + " 行目") != std::string::npos);
@@ -136,6 +150,7 @@ void CheckAnyList(std::string_view bytes)
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < expected.Tiers.size(); ++i) {
         FUZZ_CHECK(list.Tiers()[i].Count == expected.Tiers[i].Count);
+        FUZZ_CHECK(list.Tiers()[i].PerPress == expected.Tiers[i].PerPress);
         FUZZ_CHECK(list.Tiers()[i].Text == expected.Tiers[i].Text);
         FUZZ_CHECK(list.Tiers()[i].Line == expected.Tiers[i].Line);
         total += expected.Tiers[i].Count;
@@ -155,11 +170,16 @@ void CheckRoundTrip(std::string_view bytes)
     std::string text;
     std::vector<std::string> names;
     std::vector<std::uint32_t> counts;
+    std::vector<std::uint32_t> perPress;
     for (const fuzz::CutField& cut : fuzz::CutAtLineFeeds(bytes, 64)) {
         std::string name = cut.Text.empty() ? std::string("-") : cut.Text;
         std::replace(name.begin(), name.end(), '\r', '_');
         counts.push_back(static_cast<std::uint32_t>(1 + cut.Start % 9));
-        text += std::to_string(counts.back()) + (cut.Start % 2 ? " , \"" : ",\"");
+        perPress.push_back(static_cast<std::uint32_t>(cut.Start % 3 ? 1 + cut.Start % 11 : 1));
+        text += std::to_string(counts.back());
+        if (cut.Start % 3)
+            text += "/" + std::to_string(perPress.back());
+        text += cut.Start % 2 ? " , \"" : ",\"";
         for (const char c : name)
             text += c == '"' ? std::string("\"\"") : std::string(1, c);
         text += "\"\r\n";
@@ -173,6 +193,7 @@ void CheckRoundTrip(std::string_view bytes)
     for (std::size_t i = 0; i < names.size(); ++i) {
         FUZZ_CHECK(list.Tiers()[i].Text == names[i]);
         FUZZ_CHECK(list.Tiers()[i].Count == counts[i]);
+        FUZZ_CHECK(list.Tiers()[i].PerPress == perPress[i]);
         FUZZ_CHECK(list.Tiers()[i].Line == i + 1);
     }
 }

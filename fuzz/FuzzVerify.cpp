@@ -129,6 +129,9 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
         switch (static_cast<unsigned char>(c) % 8) {
         case 5:
         case 6:
+            // With a batch on the stage, a card the input picks.
+            if (const draw::TBatch* batch = session->Batch())
+                session->ChooseCard(static_cast<unsigned char>(c) / 8 % batch->Cards.size());
             if (session->CanVoid()) {
                 session->Void();
                 ++voids;
@@ -142,8 +145,12 @@ void CheckReplay(std::string_view dataFile, std::optional<std::string_view> priz
                 session->Resume(path);
             }
             break;
-        default:
-            draws += session->Draw() ? 1 : 0;
+        default: {
+            // A press as the draw key makes it: one entry, or a tier's batch.
+            const std::size_t before = session->Winners().size();
+            session->DrawPress();
+            draws += session->Winners().size() - before;
+        }
         }
     }
     const std::string path = session->Record().Path();

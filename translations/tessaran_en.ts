@@ -137,6 +137,10 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>何もしない（抽選は戻せません）</source>
         <translation>Nothing: a draw does not go back</translation>
     </message>
+    <message>
+        <source>取り消すカードの番号（バッチ表示中、Delete の前に）</source>
+        <translation>The number of the card to void (a batch on the stage, before Delete)</translation>
+    </message>
 </context>
 <context>
     <name>TConsoleContents</name>
@@ -206,6 +210,31 @@ There is NO WARRANTY, to the extent permitted by law.
             <numerusform>… and %1 more fields</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>取り消した %n 枚に抽選：%1</source>
+        <translation>
+            <numerusform>next: the voided card again, %1</numerusform>
+            <numerusform>next: the %n voided cards again, %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>次の %n 人を抽選：%1（残り %2 / %3）</source>
+        <translation>
+            <numerusform>next: %n more of %1, %2 of %3 left</numerusform>
+            <numerusform>next: %n more of %1, %2 of %3 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 人を一度に抽選：%1</source>
+        <translation>
+            <numerusform>%n drawn at one press: %1</numerusform>
+            <numerusform>%n drawn at one press: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&#x3000;← Delete で取り消し</source>
+        <translation>  ← Delete voids it</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -257,6 +286,10 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>賞品リスト %1 の %2 行目の個数は 1 以上の整数ではありません</source>
         <translation>In the prize list %1, the count on line %2 is not a whole number from 1 up</translation>
+    </message>
+    <message>
+        <source>賞品リスト %1 の %2 行目の一度に引く数は 1 以上の整数ではありません</source>
+        <translation>In the prize list %1, the number drawn at a press on line %2 is not a whole number from 1 up</translation>
     </message>
     <message>
         <source>賞品リスト %1 の %2 行目に賞品名がありません</source>

@@ -22,8 +22,16 @@ bool TCommandDispatch::KeyDown(int key, Qt::KeyboardModifiers modifiers, bool au
     const TCommandRow* row = FindCommand(KeyCommand(menu, key, modifiers));
     if (row == nullptr)
         return false;
-    if (!(autoRepeat && row->ignoreAutoRepeat))
-        Run(row->command);
+    if (autoRepeat && row->ignoreAutoRepeat)
+        return true;
+    if (row->runKey != nullptr) {
+        TCommandTarget& target = *target_;
+        platform::RunHandler([&target, row, key] { (target.*(row->runKey))(key); });
+        if (ran_)
+            ran_();
+        return true;
+    }
+    Run(row->command);
     return true;
 }
 

@@ -56,24 +56,33 @@ constexpr TKeyBinding SoundKeys[] = {{Qt::Key_M, None, Shift}};
 // no presenter remote sends, so a slip of the thumb cannot void anyone.
 constexpr TKeyBinding VoidKeys[] = {{Qt::Key_Delete, None, None}};
 
+// A card of a batch by its number, typed before Delete: "1" "2" then Delete
+// voids card 12. The remotes send no digits.
+constexpr TKeyBinding CardKeys[] = {
+    {Qt::Key_1, None, None}, {Qt::Key_2, None, None}, {Qt::Key_3, None, None}, {Qt::Key_4, None, None},
+    {Qt::Key_5, None, None}, {Qt::Key_6, None, None}, {Qt::Key_7, None, None}, {Qt::Key_8, None, None},
+    {Qt::Key_9, None, None}, {Qt::Key_0, None, None},
+};
+
 // clang-format off
 const TCommandRow Rows[] = {
     // command              menu         caption (Japanese, translated when shown)                sep.   keys            no repeat  run                                check state                         console button
-    {TCommand::Open,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),           false, OpenKeys,       false, &TCommandTarget::mnOpenClick,       nullptr,                            nullptr, nullptr},
-    {TCommand::Select,      TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),              true,  SelectKeys,     true,  &TCommandTarget::mnSelectClick,     nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "抽選／次へ"), nullptr},
-    {TCommand::Roll,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール(&R)"),      false, RollKeys,       true,  &TCommandTarget::mnRollClick,       nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール"), nullptr},
-    {TCommand::Exit,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),              true,  ExitKeys,       false, &TCommandTarget::mnExitClick,       nullptr,                            nullptr, nullptr},
-    {TCommand::ShowMenu,    TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),      false, ShowMenuKeys,   false, &TCommandTarget::mnShowMenuClick,   &TCommandTarget::MenuAttached,      nullptr, nullptr},
-    {TCommand::FullScreen,  TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),        false, FullScreenKeys, true,  &TCommandTarget::mnFullScreenClick, &TCommandTarget::Presenting,        nullptr, nullptr},
-    {TCommand::ShowOn,      TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "表示先(&O)"),            false, {},             false, nullptr,                            nullptr,                            nullptr, nullptr, nullptr, true},
-    {TCommand::Swap,        TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "次の画面へ(&N)"),        false, SwapKeys,       true,  &TCommandTarget::mnSwapClick,       nullptr,                            nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "全画面の表示を次の画面へ")},
-    {TCommand::StartFullScreen, TMenu::None, nullptr,                                               false, StartKeys,      true,  &TCommandTarget::mnStartClick,      nullptr,                            nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示を始める（リモコンの開始ボタン）")},
-    {TCommand::Sound,       TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "効果音(&S)"),            true,  SoundKeys,      true,  &TCommandTarget::mnSoundClick,      &TCommandTarget::SoundOn,           nullptr, nullptr},
-    {TCommand::Keys,        TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "キー一覧(&K)"),          false, KeysKeys,       true,  &TCommandTarget::mnKeysClick,       nullptr,                            nullptr, nullptr},
-    {TCommand::About,       TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."), false, {},             false, &TCommandTarget::mnAboutClick,      nullptr,                            nullptr, nullptr},
-    {TCommand::Previous,    TMenu::None, nullptr,                                                   false, PreviousKeys,   true,  nullptr,                            nullptr,                            nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "何もしない（抽選は戻せません）")},
-    {TCommand::Blank,       TMenu::None, nullptr,                                                   false, BlankKeys,      true,  &TCommandTarget::ToggleBlank,       &TCommandTarget::Blanked,           QT_TRANSLATE_NOOP("TCommandRow", "画面を黒く"), QT_TRANSLATE_NOOP("TCommandRow", "画面を戻す")},
-    {TCommand::Void,        TMenu::None, nullptr,                                                   false, VoidKeys,       true,  &TCommandTarget::VoidDraw,          nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "取り消し"), nullptr},
+    {TCommand::Open,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "開く(&O)..."),           false, OpenKeys,       false, &TCommandTarget::mnOpenClick,       nullptr,                            nullptr, nullptr, nullptr},
+    {TCommand::Select,      TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "抽選(&S)"),              true,  SelectKeys,     true,  &TCommandTarget::mnSelectClick,     nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "抽選／次へ"), nullptr, nullptr},
+    {TCommand::Roll,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール(&R)"),      false, RollKeys,       true,  &TCommandTarget::mnRollClick,       nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "ドラムロール"), nullptr, nullptr},
+    {TCommand::Exit,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),              true,  ExitKeys,       false, &TCommandTarget::mnExitClick,       nullptr,                            nullptr, nullptr, nullptr},
+    {TCommand::ShowMenu,    TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),      false, ShowMenuKeys,   false, &TCommandTarget::mnShowMenuClick,   &TCommandTarget::MenuAttached,      nullptr, nullptr, nullptr},
+    {TCommand::FullScreen,  TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),        false, FullScreenKeys, true,  &TCommandTarget::mnFullScreenClick, &TCommandTarget::Presenting,        nullptr, nullptr, nullptr},
+    {TCommand::ShowOn,      TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "表示先(&O)"),            false, {},             false, nullptr,                            nullptr,                            nullptr, nullptr, nullptr, nullptr, true},
+    {TCommand::Swap,        TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "次の画面へ(&N)"),        false, SwapKeys,       true,  &TCommandTarget::mnSwapClick,       nullptr,                            nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "全画面の表示を次の画面へ")},
+    {TCommand::StartFullScreen, TMenu::None, nullptr,                                               false, StartKeys,      true,  &TCommandTarget::mnStartClick,      nullptr,                            nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示を始める（リモコンの開始ボタン）")},
+    {TCommand::Sound,       TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "効果音(&S)"),            true,  SoundKeys,      true,  &TCommandTarget::mnSoundClick,      &TCommandTarget::SoundOn,           nullptr, nullptr, nullptr},
+    {TCommand::Keys,        TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "キー一覧(&K)"),          false, KeysKeys,       true,  &TCommandTarget::mnKeysClick,       nullptr,                            nullptr, nullptr, nullptr},
+    {TCommand::About,       TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."), false, {},             false, &TCommandTarget::mnAboutClick,      nullptr,                            nullptr, nullptr, nullptr},
+    {TCommand::Previous,    TMenu::None, nullptr,                                                   false, PreviousKeys,   true,  nullptr,                            nullptr,                            nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "何もしない（抽選は戻せません）")},
+    {TCommand::Blank,       TMenu::None, nullptr,                                                   false, BlankKeys,      true,  &TCommandTarget::ToggleBlank,       &TCommandTarget::Blanked,           QT_TRANSLATE_NOOP("TCommandRow", "画面を黒く"), QT_TRANSLATE_NOOP("TCommandRow", "画面を戻す"), nullptr},
+    {TCommand::Void,        TMenu::None, nullptr,                                                   false, VoidKeys,       true,  &TCommandTarget::VoidDraw,          nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "取り消し"), nullptr, nullptr},
+    {TCommand::Card,        TMenu::None, nullptr,                                                   false, CardKeys,       true,  nullptr,                            nullptr,                            nullptr, nullptr, &TCommandTarget::TypeCardDigit, QT_TRANSLATE_NOOP("TCommandRow", "取り消すカードの番号（バッチ表示中、Delete の前に）")},
 };
 // clang-format on
 

@@ -11,7 +11,7 @@
 // What a menu item, a key press or a console button does in the main window.
 enum class TCommand {
     None, Open, Select, Roll, Exit, ShowMenu, FullScreen, ShowOn, Swap, StartFullScreen, Sound, Keys, About, Previous,
-    Blank, Void
+    Blank, Void, Card
 };
 
 // The menu bar's menus, left to right.
@@ -54,6 +54,8 @@ public:
     virtual void ToggleBlank() = 0;
     // Takes back the draw shown: its entry stays out, its prize goes to the next draw.
     virtual void VoidDraw() = 0;
+    // A digit of the number of the card a void takes back, while a batch is shown.
+    virtual void TypeCardDigit(int key) = 0;
 
     virtual bool MenuAttached() const = 0;
     virtual bool Presenting() const = 0;
@@ -84,6 +86,8 @@ struct TCommandRow {
     // through ButtonText()); buttonChecked reads so while it is checked.
     const char* button;
     const char* buttonChecked;
+    // In place of run, for a command that tells its keys apart: given the key.
+    void (TCommandTarget::*runKey)(int key);
     // What the keys at a glance say it does (UTF-8, Japanese); null: its
     // caption, or else its button's.
     const char* help = nullptr;

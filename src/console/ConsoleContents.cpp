@@ -26,6 +26,17 @@ QString NextText(const draw::TDrawSession& session)
     case draw::TPressKind::ShowPrize:
         return QCoreApplication::translate("TConsoleContents", "賞品を表示");
     case draw::TPressKind::Draw:
+        if (next.Prize && next.Cards > 0) {
+            const pool::TPrizeSequence& prizes = *session.Prizes();
+            const QString prize = QString::fromStdString(session.PrizeText(next.Prize->Tier));
+            const int cards = static_cast<int>(next.Cards);
+            if (next.Refill)
+                return QCoreApplication::translate("TConsoleContents", "取り消した %n 枚に抽選：%1", nullptr, cards).arg(prize);
+            return QCoreApplication::translate("TConsoleContents", "次の %n 人を抽選：%1（残り %2 / %3）", nullptr, cards)
+                .arg(prize)
+                .arg(prizes.Remaining(next.Prize->Tier))
+                .arg(next.Prize->OfTier);
+        }
         if (next.Prize) {
             return QCoreApplication::translate("TConsoleContents", "次の当選者を抽選：%1 %2")
                 .arg(QString::fromStdString(session.PrizeText(next.Prize->Tier)), QString::fromStdString(next.Prize->Position()));
@@ -130,6 +141,28 @@ void ReadFields(const draw::TDrawSession& session, TConsoleContents& contents)
     }
 }
 
+// A batch's winners, numbered as their cards: the number, department and
+// name each card shows, a voided one marked, the card chosen for a void
+// pointed out.
+void ReadCards(const draw::TDrawSession& session, const draw::TBatch& batch, TConsoleContents& contents)
+{
+    const int cards = static_cast<int>(batch.Cards.size());
+    contents.Entry = QCoreApplication::translate("TConsoleContents", "%n 人を一度に抽選：%1", nullptr, cards)
+                         .arg(QString::fromStdString(session.PrizeText(batch.Tier)));
+    for (std::size_t card = 0; card < batch.Cards.size(); ++card) {
+        const draw::TWinner& winner = session.Winners()[batch.Cards[card].Winner];
+        QStringList shown;
+        for (const std::string& field : winner.Shown)
+            shown << ListedText(field, pool::TCodePage::Utf8);
+        QString text = shown.join(QStringLiteral("　"));
+        if (batch.Cards[card].Voided)
+            text += QCoreApplication::translate("TConsoleContents", "（取り消し）");
+        else if (session.ChosenCard() == card)
+            text += QCoreApplication::translate("TConsoleContents", "　← Delete で取り消し");
+        contents.Fields.push_back({text, TFieldState::Seen});
+    }
+}
+
 // Brings the winners up to the session's by what changed: a draw adds one
 // at the front, a void marks the one drawn last, a load starts afresh.
 TWinnersChange ReadWinners(const draw::TDrawSession& session, std::deque<TWinnerRow>& rows, std::uint64_t& ofLoad)
@@ -145,6 +178,19 @@ TWinnersChange ReadWinners(const draw::TDrawSession& session, std::deque<TWinner
     if (held > 0 && rows.front().Voided != winners[held - 1].Voided) {
         rows.front() = WinnerRow(winners[held - 1]);
         change.Changed = 1;
+    }
+    // A void in a batch marks any of its cards' winners: only those can
+    // have changed, so a press still reads no more than its batch.
+    if (const draw::TBatch* batch = session.Batch()) {
+        for (const draw::TCard& card : batch->Cards) {
+            if (card.Winner >= held)
+                continue;
+            TWinnerRow& row = rows[held - 1 - card.Winner];
+            if (row.Voided != winners[card.Winner].Voided) {
+                row = WinnerRow(winners[card.Winner]);
+                change.Changed = std::max(change.Changed, held - card.Winner);
+            }
+        }
     }
     for (std::size_t i = held; i < winners.size(); ++i)
         rows.push_front(WinnerRow(winners[i]));
@@ -166,7 +212,9 @@ TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSessi
     const std::vector<draw::TWinner>& winners = session.Winners();
     contents.Fields.clear();
     contents.MoreFields.clear();
-    if (session.OnStage()) {
+    if (const draw::TBatch* batch = session.Batch()) {
+        ReadCards(session, *batch, contents);
+    } else if (session.OnStage()) {
         contents.Entry = QCoreApplication::translate("TConsoleContents", "%1 行目").arg(session.LastEntry().Line);
         ReadFields(session, contents);
     } else if (!winners.empty() && winners.back().Voided) {
@@ -194,6 +242,11 @@ TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSessi
     }
 
     contents.CanVoid = session.CanVoid();
+    contents.VoidTarget.clear();
+    if (contents.CanVoid) {
+        const draw::TBatch* batch = session.Batch();
+        contents.VoidTarget = WinnerText(batch != nullptr ? winners[batch->Cards[*session.ChosenCard()].Winner] : winners.back());
+    }
     return ReadWinners(session, contents.Winners, contents.WinnersOfLoad);
 }
 

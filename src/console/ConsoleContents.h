@@ -61,6 +61,7 @@ struct TConsoleContents {
     std::vector<TTierRow> Tiers;   // a prize draw's tiers, top down
     std::deque<TWinnerRow> Winners; // newest first
     bool CanVoid = false;
+    QString VoidTarget; // the winner a void takes back, as the winners list has it
 
     // Whose winners Winners holds: the session's load count.
     std::uint64_t WinnersOfLoad = 0;

@@ -162,6 +162,11 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
 
     connect(next_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Select); });
     connect(void_, &QPushButton::clicked, this, &TConsoleWindow::ConfirmVoid);
+    // With a batch shown, its rows are the cards: a click chooses one for 取り消し.
+    connect(fields_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (session_.Batch() != nullptr && chooseCard_)
+            chooseCard_(static_cast<std::size_t>(fields_->row(item)));
+    });
     connect(blank_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Blank); });
     connect(roll_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Roll); });
     // Every press, load and void ends in one Stepped; the stage goes black without one.
@@ -275,7 +280,7 @@ void TConsoleWindow::ConfirmVoid()
     // must not take the open box with it.
     QMessageBox box(QMessageBox::Question, windowTitle(),
         platform::Words({pool::TMessageKind::VoidQuestion,
-            {contents_.Winners.empty() ? std::string() : contents_.Winners.front().Text.toStdString()}}),
+            {contents_.VoidTarget.toStdString()}}),
         QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     box.setFont(font());

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QKeyEvent;
 class QLabel;
@@ -58,8 +59,12 @@ public:
     QPushButton* BlankButton() const { return blank_; }
     QPushButton* RollButton() const { return roll_; }
 
-    // Asks once more, then voids the entry drawn last.
+    // Asks once more, then voids the entry drawn last, or the card chosen.
     void ConfirmVoid();
+    // What a click on a card's row of the batch does: chooses that card
+    // (0-based) for the void.
+    void OnChooseCard(std::function<void(std::size_t card)> choose) { chooseCard_ = std::move(choose); }
+    QListWidget* FieldList() const { return fields_; }
 
     // The keys at a glance over the console, until the next key.
     void ShowKeys();
@@ -103,6 +108,7 @@ private:
     QPushButton* roll_ = nullptr;
     QTimer* ticker_ = nullptr;
     QPointer<TKeysHelp> keys_;
+    std::function<void(std::size_t card)> chooseCard_;
 };
 
 } // namespace console

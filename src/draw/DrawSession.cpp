@@ -227,6 +227,8 @@ bool TDrawSession::Draw()
         return false;
     }
     const std::optional<pool::TPrizeSlot> slot = load_.Prizes ? load_.Prizes->Take() : std::nullopt;
+    load_.Batch.reset();
+    load_.Chosen.reset();
     load_.Stage = TOnStage{.Present = true,
         .Standing = true,
         .Slot = slot,
@@ -236,6 +238,88 @@ bool TDrawSession::Draw()
     RecordDrawn();
     Announce(TDrawEvent::Drawn);
     return true;
+}
+
+std::uint32_t TBatch::VoidedCards() const
+{
+    return static_cast<std::uint32_t>(std::count_if(Cards.begin(), Cards.end(), [](const TCard& card) { return card.Voided; }));
+}
+
+// One winner of a batch: drawn by the rule of a draw and recorded before
+// any card of it shows. Nothing of it goes on the stage as an entry.
+bool TDrawSession::DrawCard(bool inBatch)
+{
+    if (!DrawShowable(pool_))
+        return false;
+    const std::optional<pool::TPrizeSlot> slot = inBatch ? load_.Prizes->TakeInBatch() : load_.Prizes->Take();
+    load_.Stage = TOnStage{.Present = false,
+        .Standing = false,
+        .Slot = slot,
+        .Places = PlaceEntry(pool_.Drawn().Fields.CountUpTo(ShownFields), true)};
+    ++load_.Order;
+    RecordDrawn();
+    load_.Stage = TOnStage();
+    return true;
+}
+
+bool TDrawSession::DrawPress()
+{
+    load_.Chosen.reset();
+    const TNextPress next = NextDraw();
+    if (next.Kind != TPressKind::Draw || next.Cards == 0)
+        return Draw();
+    std::vector<std::size_t> filled;
+    if (next.Refill) {
+        TBatch& batch = *load_.Batch;
+        for (std::size_t card = 0; card < batch.Cards.size() && filled.size() < next.Cards; ++card) {
+            if (!batch.Cards[card].Voided)
+                continue;
+            if (!DrawCard(true))
+                break;
+            // For the place in the tier the voided winner had.
+            load_.Winners.back().Position = load_.Winners[batch.Cards[card].Winner].Position;
+            batch.Cards[card] = TCard{load_.Winners.size() - 1, false};
+            filled.push_back(card);
+        }
+        if (filled.empty())
+            return false;
+        batch.Filled = std::move(filled);
+    } else {
+        TBatch batch{.Tier = next.Prize->Tier, .Cards = {}, .Filled = {}};
+        load_.Batch.reset();
+        load_.Stage = TOnStage();
+        for (std::uint32_t card = 0; card < next.Cards; ++card) {
+            if (!DrawCard(card > 0))
+                break;
+            batch.Cards.push_back(TCard{load_.Winners.size() - 1, false});
+            batch.Filled.push_back(card);
+        }
+        if (batch.Cards.empty())
+            return false;
+        load_.Batch = std::move(batch);
+    }
+    load_.Voidable = true;
+    Announce(TDrawEvent::Drawn);
+    return true;
+}
+
+bool TDrawSession::CanVoidCard(std::size_t card) const
+{
+    return load_.Batch && card < load_.Batch->Cards.size() && !load_.Batch->Cards[card].Voided && load_.Voidable;
+}
+
+void TDrawSession::VoidCard(std::size_t card)
+{
+    if (!CanVoidCard(card))
+        return;
+    TCard& voided = load_.Batch->Cards[card];
+    TWinner& winner = load_.Winners[voided.Winner];
+    record_.AppendVoid(static_cast<std::uint64_t>(winner.Order));
+    load_.Prizes->GiveBack();
+    winner.Voided = true;
+    voided.Voided = true;
+    load_.Chosen.reset();
+    Announce(TDrawEvent::Voided);
 }
 
 std::string TDrawSession::PrizeText(std::size_t tier) const
@@ -250,8 +334,30 @@ std::string TDrawSession::Text(std::string_view bytes, pool::TCodePage codePage)
     return fieldText_ ? fieldText_(bytes, codePage) : std::string(bytes);
 }
 
+bool TDrawSession::CanVoid() const
+{
+    if (load_.Batch)
+        return load_.Chosen && CanVoidCard(*load_.Chosen);
+    return load_.Stage.Standing && load_.Voidable;
+}
+
+void TDrawSession::ChooseCard(std::optional<std::size_t> card)
+{
+    if (card && (!load_.Batch || *card >= load_.Batch->Cards.size()))
+        card.reset();
+    if (card == load_.Chosen)
+        return;
+    load_.Chosen = card;
+    Announce(TDrawEvent::Chosen);
+}
+
 void TDrawSession::Void()
 {
+    if (load_.Batch) {
+        if (load_.Chosen)
+            VoidCard(*load_.Chosen);
+        return;
+    }
     if (!CanVoid())
         return;
     record_.AppendVoid(static_cast<std::uint64_t>(load_.Order));
@@ -260,6 +366,7 @@ void TDrawSession::Void()
     load_.Winners.back().Voided = true;
     load_.Voidable = false;
     load_.Stage = TOnStage();
+    load_.Batch.reset();
     Announce(TDrawEvent::Voided);
 }
 
@@ -310,6 +417,19 @@ TNextPress TDrawSession::NextDraw() const
         next.Kind = TPressKind::Draw;
         if (load_.Prizes)
             next.Prize = load_.Prizes->Next();
+        if (next.Prize) {
+            // A batch's voided cards are drawn again first, into their places;
+            // their prizes, given back, are the next ones.
+            const std::uint32_t voided = load_.Batch && load_.Voidable && load_.Batch->Tier == next.Prize->Tier
+                ? load_.Batch->VoidedCards()
+                : 0;
+            if (voided > 0) {
+                next.Cards = voided;
+                next.Refill = true;
+            } else if (next.Prize->PerPress > 1) {
+                next.Cards = std::min(next.Prize->PerPress, load_.Prizes->Remaining(next.Prize->Tier));
+            }
+        }
     }
     return next;
 }

@@ -32,9 +32,10 @@ using TFieldText = std::function<std::string(std::string_view bytes, pool::TCode
 // What a session tells its observers.
 enum class TDrawEvent {
     Loaded, // a load or resume filled the pool; nothing is drawn yet
-    Drawn,  // an entry with fields was drawn: LastEntry() holds it
-    Voided, // the entry drawn last was voided: nothing of it is to be shown
+    Drawn,  // an entry with fields was drawn: LastEntry() holds it; or a press's batch: Batch()
+    Voided, // the entry drawn last, or a card of the batch, was voided: nothing of it is to be shown
     Blanked, // the stage went black or came back: Blanked() says which
+    Chosen,  // a card of the batch was chosen for a void, or none: ChosenCard()
 };
 
 // Who one draw of this load (or of the draw resumed) picked, and for what;
@@ -91,6 +92,29 @@ struct TNextPress {
     TPressKind Kind = TPressKind::NothingToDraw;
     TStagePlace Place;                     // ShowField, ShowPrize: where it goes
     std::optional<pool::TPrizeSlot> Prize; // Draw in a prize draw: what the entry is drawn for
+    // Draw of a tier drawn several at a press: how many winners the press
+    // draws at most, each shown whole on a card of its own; 0 for one entry
+    // shown field by field.
+    std::uint32_t Cards = 0;
+    // Draw: the press draws into the places of the batch's voided cards,
+    // the other cards staying as they are.
+    bool Refill = false;
+};
+
+// A winner's card among those one press drew together.
+struct TCard {
+    std::size_t Winner = 0; // index into Winners()
+    bool Voided = false;    // voided since: the next press draws into its place
+};
+
+// The winners of a tier drawn several at a press, on the stage together as
+// cards numbered from 1 in the order drawn.
+struct TBatch {
+    std::size_t Tier = 0;
+    std::vector<TCard> Cards;
+    // The cards the last press filled: all of them, or those it drew anew.
+    std::vector<std::size_t> Filled;
+    std::uint32_t VoidedCards() const;
 };
 
 // How a session draws and records.
@@ -164,6 +188,23 @@ public:
     // list, and records it; false when none is left or every prize is given.
     // Blank entries met on the way are used up, the last ones too.
     bool Draw();
+    // The press of a tier drawn several at a press: draws the batch (or what
+    // is left of the tier), or a winner into each voided card's place, every
+    // one recorded before this returns. Otherwise as Draw(). False when
+    // nothing was drawn.
+    bool DrawPress();
+    // The batch on the stage; null when the stage shows one entry or none.
+    const TBatch* Batch() const { return load_.Batch ? &*load_.Batch : nullptr; }
+    // Whether a card of the batch (0-based) stands, in the record being written.
+    bool CanVoidCard(std::size_t card) const;
+    // The card a void takes back while a batch is on the stage: chosen by
+    // its number, and forgotten at the next press, void or load.
+    void ChooseCard(std::optional<std::size_t> card);
+    std::optional<std::size_t> ChosenCard() const { return load_.Chosen; }
+    // Takes back the draw of one card: recorded as Void() records, its prize
+    // goes to the next press, which draws into its place. Does nothing when
+    // !CanVoidCard(card).
+    void VoidCard(std::size_t card);
 
     // The data file of the last load or resume, as an absolute path; empty before.
     const std::string& DataFile() const { return load_.DataFile; }
@@ -186,11 +227,12 @@ public:
     // changed prize list).
     bool CanDraw() const;
     // The entry drawn last stands, and the record it went into is still the
-    // one being written.
-    bool CanVoid() const { return load_.Stage.Standing && load_.Voidable; }
+    // one being written; with a batch on the stage, the card chosen stands.
+    bool CanVoid() const;
     // Takes back the draw of the entry drawn last: it stays out of the pool,
-    // the void is recorded and its prize goes to the next draw. Does nothing
-    // when !CanVoid().
+    // the void is recorded and its prize goes to the next draw. With a batch
+    // on the stage, the chosen card's, as VoidCard does. Does nothing when
+    // !CanVoid().
     void Void();
 
     // The entry drawn last is the stage's: drawn since the load and not
@@ -252,6 +294,8 @@ private:
         bool Refused = false;  // the prize list was broken or changed
         bool Voidable = false; // the record of the entry drawn last is still being written
         TOnStage Stage;
+        std::optional<TBatch> Batch; // in place of Stage while a batch is shown
+        std::optional<std::size_t> Chosen; // the batch's card a void takes back
     };
 
     void Announce(TDrawEvent event);
@@ -259,6 +303,7 @@ private:
     void LoadPrizesBeside(const std::string& dataFile);
     void TakeUpFrom(const record::TRecord& drawn);
     void RecordDrawn();
+    bool DrawCard(bool inBatch);
     void ReadBack(const record::TRecord& drawn);
 
     // The bytes as they are when the options have no FieldText.

@@ -65,12 +65,21 @@ public:
                 throw TMismatch{error.Message()};
             }
             session_.SetGeneratorState(*stretch.Generator);
-            for (std::uint64_t order = stretch.AfterRows + 1; order <= end; ++order) {
-                CheckRow(record_.Rows[order - 1]);
-                // A void can only follow the draw it takes back, before the next draw.
-                for (; voids < record_.Voids.size() && record_.Voids[voids].AfterRows == order; ++voids) {
-                    if (record_.Voids[voids].Order != order || !session_.CanVoid())
-                        throw Mismatch(pool::TMessageKind::VerifyVoidNotLast, record_.Voids[voids].Order, {std::to_string(order)});
+            for (std::uint64_t order = stretch.AfterRows + 1; order <= end;) {
+                // A press draws one entry, or a tier's batch with all its rows.
+                const std::uint64_t drawn = Press(order, end);
+                order += drawn;
+                // A void can only follow the press that drew what it takes
+                // back, before the next press: the entry drawn last, or a
+                // card of the batch on the stage.
+                for (; voids < record_.Voids.size() && record_.Voids[voids].AfterRows == order - 1; ++voids) {
+                    const std::uint64_t voided = record_.Voids[voids].Order;
+                    if (const std::optional<std::size_t> card = CardOf(voided)) {
+                        session_.VoidCard(*card);
+                        continue;
+                    }
+                    if (voided != order - 1 || !session_.CanVoid())
+                        throw Mismatch(pool::TMessageKind::VerifyVoidNotLast, voided, {std::to_string(order - 1)});
                     session_.Void();
                 }
             }
@@ -80,13 +89,40 @@ public:
     }
 
 private:
-    void CheckRow(const record::TRecordRow& row)
+    // Draws what the press at `order` draws and checks it against the rows
+    // from there. A batch cut short by the end of a stretch was being
+    // written when the program stopped: its rows are the first of the
+    // press. Returns the rows checked.
+    std::uint64_t Press(std::uint64_t order, std::uint64_t end)
     {
-        if (session_.NextDraw().Kind == TPressKind::AllPrizesGiven)
-            throw Mismatch(pool::TMessageKind::VerifyPrizesGone, row.Order);
-        if (!session_.Draw())
-            throw Mismatch(pool::TMessageKind::VerifyNothingLeft, row.Order);
-        const TWinner& winner = session_.Winners().back();
+        const TNextPress next = session_.NextDraw();
+        if (next.Kind == TPressKind::AllPrizesGiven)
+            throw Mismatch(pool::TMessageKind::VerifyPrizesGone, order);
+        const std::size_t before = session_.Winners().size();
+        if (!session_.DrawPress())
+            throw Mismatch(pool::TMessageKind::VerifyNothingLeft, order);
+        const std::size_t drawn = session_.Winners().size() - before;
+        std::uint64_t checked = 0;
+        for (; checked < drawn && order + checked <= end; ++checked)
+            CheckRow(record_.Rows[order + checked - 1], session_.Winners()[before + checked]);
+        return checked;
+    }
+
+    // The card of the batch on the stage that holds draw `order`, standing.
+    std::optional<std::size_t> CardOf(std::uint64_t order) const
+    {
+        const TBatch* batch = session_.Batch();
+        if (batch == nullptr)
+            return std::nullopt;
+        for (std::size_t card = 0; card < batch->Cards.size(); ++card)
+            if (static_cast<std::uint64_t>(session_.Winners()[batch->Cards[card].Winner].Order) == order
+                && session_.CanVoidCard(card))
+                return card;
+        return std::nullopt;
+    }
+
+    void CheckRow(const record::TRecordRow& row, const TWinner& winner)
+    {
         if (static_cast<std::uint64_t>(winner.Line) != row.Line)
             throw Mismatch(pool::TMessageKind::VerifyLineDiffers, row.Order,
                 {std::to_string(winner.Line), std::to_string(row.Line)});

@@ -165,25 +165,46 @@ QRect TBitmap::TextOut(int x, int y, const QString& text)
 }
 
 // The coverage is made once for a text, font, place and stage size; each fade
-// step only composites it again.
+// step only composites it again, of a few texts faded in turn too.
 const TGlyphCoverage& TBitmap::Coverage(int x, int y, const QString& text)
 {
-    TTextCell& c = cell_;
-    const bool same = c.PixelSize == font_.pixelSize() && c.Family == font_.family() && c.Origin == QPoint(x, y)
-        && c.StageSize == image_.size() && c.OutlineWidth == outlineWidth_
-        && (c.Text.constData() == text.constData() || c.Text == text);
-    if (!same) {
-        c = TTextCell{text, font_.pixelSize(), font_.family(), QPoint(x, y), image_.size(), outlineWidth_,
-            RenderGlyphs(font_, text, QPoint(x, y), outlineWidth_, image_.rect()), QImage(), 0, 0, 0};
+    const int pixelSize = font_.pixelSize();
+    const QString family = font_.family();
+    const QPoint origin(x, y);
+    const auto same = [&](const TTextCell& c) {
+        return c.PixelSize == pixelSize && c.Origin == origin && c.OutlineWidth == outlineWidth_
+            && c.StageSize == image_.size() && c.Family == family && (c.Text.constData() == text.constData() || c.Text == text);
+    };
+    const auto found = std::find_if(cells_.begin(), cells_.end(), same);
+    if (found != cells_.end()) {
+        std::rotate(cells_.begin(), found, found + 1);
+        return cells_.front().Coverage;
     }
-    return c.Coverage;
+    cells_.insert(cells_.begin(), TTextCell{text, pixelSize, family, origin, image_.size(), outlineWidth_,
+        RenderGlyphs(font_, text, origin, outlineWidth_, image_.rect()), QImage(), 0, 0, 0});
+    // The oldest go first once the cells hold too much.
+    std::size_t bytes = 0;
+    std::size_t keep = 0;
+    for (; keep < cells_.size() && keep < MostCells; ++keep) {
+        const TTextCell& c = cells_[keep];
+        bytes += static_cast<std::size_t>(c.Coverage.Glyphs.sizeInBytes() + c.Coverage.Outline.sizeInBytes() + c.Opaque.sizeInBytes());
+        if (keep > 0 && bytes > CellBytes)
+            break;
+    }
+    cells_.resize(std::max<std::size_t>(keep, 1));
+    return cells_.front().Coverage;
+}
+
+void TBitmap::PrepareText(int x, int y, const QString& text)
+{
+    Coverage(x, y, text);
 }
 
 // The finished cell over the brush, made again only when the brush or a
 // colour changes.
 const QImage& TBitmap::OpaqueText(const TBrush& brush)
 {
-    TTextCell& c = cell_;
+    TTextCell& c = cells_.front();
     if (!c.Opaque.isNull() && c.OpaqueBrush == brush.Key() && c.OpaqueFont == fontColor_ && c.OpaqueOutline == outlineColor_)
         return c.Opaque;
     c.Opaque = QImage(); // the old one's memory back first

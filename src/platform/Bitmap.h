@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace platform {
 
@@ -63,6 +65,10 @@ public:
     // reaches as far as the outline does. Returns the part of the stage it
     // changed.
     QRect TextOut(int x, int y, const QString& text);
+    // Lays the text out in the current font, as TextOut would at (x, y), and
+    // keeps it for a TextOut to come: the press pays for many texts' glyphs
+    // rather than the steps of their fade.
+    void PrepareText(int x, int y, const QString& text);
 
 private:
     // The text drawn last, its coverage, and the finished cell over the brush.
@@ -98,7 +104,12 @@ private:
     int outlineWidth_ = 0;
     int fontOpacity_ = 255;
     QImage brushPicture_;
-    TTextCell cell_;
+    // The texts drawn last, newest first, within a budget of memory: cards
+    // fading in together are drawn in turn at each step, and each keeps its
+    // glyphs from the press to its last step. The newest is always kept.
+    static constexpr std::size_t CellBytes = 32u << 20;
+    static constexpr std::size_t MostCells = 256;
+    std::vector<TTextCell> cells_;
 };
 
 } // namespace platform

@@ -19,6 +19,7 @@ const char* const Sources[] = {
     QT_TRANSLATE_NOOP("TMessage", "ファイル %1 は開けません"),
     QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 は開けません"),
     QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 の %2 行目の個数は 1 以上の整数ではありません"),
+    QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 の %2 行目の一度に引く数は 1 以上の整数ではありません"),
     QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 の %2 行目に賞品名がありません"),
     QT_TRANSLATE_NOOP("TMessage", "賞品リスト %1 に賞品がありません"),
     QT_TRANSLATE_NOOP("TMessage", "記録ファイル %1 は読めません"),

@@ -19,6 +19,7 @@ enum class TMessageKind {
     FileCannotOpen,         // file
     PrizeListCannotOpen,    // file
     PrizeCountNotWhole,     // file, line
+    PrizeBatchNotWhole,     // file, line
     PrizeNameMissing,       // file, line
     PrizeListEmpty,         // file
     RecordUnreadable,       // file

@@ -80,8 +80,13 @@ TPrizeList TPrizeList::Parse(std::string_view bytes, const std::string& fileName
             return;
         TPrizeTier tier;
         tier.Line = lineNumber;
-        if (!ParseCount(fields[0], tier.Count))
+        // "50/10": the count, then how many a press draws.
+        const std::string_view countField = fields[0];
+        const std::size_t slash = countField.find('/');
+        if (!ParseCount(countField.substr(0, slash), tier.Count))
             throw TPrizeListError(TMessageKind::PrizeCountNotWhole, fileName, lineNumber);
+        if (slash != std::string_view::npos && !ParseCount(countField.substr(slash + 1), tier.PerPress))
+            throw TPrizeListError(TMessageKind::PrizeBatchNotWhole, fileName, lineNumber);
         // A prize name with blanks or commas left unquoted still reads as
         // one name, with one blank where the file split it.
         for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -109,8 +114,10 @@ std::string TPrizeSlot::Position() const
 TPrizeSequence::TPrizeSequence(const TPrizeList& list, std::uint64_t given)
     : total_(list.Total()), given_(given < list.Total() ? given : list.Total())
 {
-    for (const TPrizeTier& tier : list.Tiers())
+    for (const TPrizeTier& tier : list.Tiers()) {
         counts_.push_back(tier.Count);
+        perPress_.push_back(tier.PerPress);
+    }
 }
 
 std::optional<TPrizeSlot> TPrizeSequence::Next() const
@@ -118,7 +125,8 @@ std::optional<TPrizeSlot> TPrizeSequence::Next() const
     std::uint64_t before = 0;
     for (std::size_t tier = 0; tier < counts_.size(); ++tier) {
         if (given_ < before + counts_[tier])
-            return TPrizeSlot{tier, static_cast<std::uint32_t>(given_ - before + 1), counts_[tier], given_};
+            return TPrizeSlot{
+                tier, static_cast<std::uint32_t>(given_ - before + 1), counts_[tier], perPress_[tier], given_};
         before += counts_[tier];
     }
     return std::nullopt;
@@ -129,17 +137,26 @@ std::optional<TPrizeSlot> TPrizeSequence::Take()
     std::optional<TPrizeSlot> slot = Next();
     if (slot) {
         ++given_;
-        canGiveBack_ = true;
+        canGiveBack_ = 1;
     }
+    return slot;
+}
+
+std::optional<TPrizeSlot> TPrizeSequence::TakeInBatch()
+{
+    const std::uint64_t batch = canGiveBack_;
+    std::optional<TPrizeSlot> slot = Take();
+    if (slot)
+        canGiveBack_ = batch + 1;
     return slot;
 }
 
 bool TPrizeSequence::GiveBack()
 {
-    if (!canGiveBack_)
+    if (canGiveBack_ == 0)
         return false;
     --given_;
-    canGiveBack_ = false;
+    --canGiveBack_;
     return true;
 }
 

@@ -31,16 +31,18 @@ private:
     std::size_t line_;
 };
 
-// One line of a prize list: that many of one prize.
+// One line of a prize list: that many of one prize, drawn so many at a press.
 struct TPrizeTier {
     std::uint32_t Count = 0;
+    // "50/10": ten winners at a press; one, drawn field by field, without it.
+    std::uint32_t PerPress = 1;
     // The prize as the file spells it, in the list's encoding.
     std::string Text;
     std::size_t Line = 0; // 1-based line of the file
 };
 
 // The prizes of a draw, in the order they are drawn for: one line per tier,
-// "count,prize", top down. Lines, fields, quotes and encoding are read as in
+// "count,prize" or "count/per press,prize", top down. Lines, fields, quotes and encoding are read as in
 // a data file; blank lines are skipped.
 class TPrizeList {
 public:
@@ -77,6 +79,7 @@ struct TPrizeSlot {
     std::size_t Tier = 0;       // index into the list's tiers
     std::uint32_t Number = 0;   // 1-based within the tier
     std::uint32_t OfTier = 0;   // the tier's count
+    std::uint32_t PerPress = 1; // the tier's winners at a press
     std::uint64_t Given = 0;    // prizes given before this one, over all tiers
     // "3/10": the place within the tier, ASCII so it reads in either encoding.
     std::string Position() const;
@@ -96,9 +99,12 @@ public:
     bool Exhausted() const { return given_ >= total_; }
     // Takes the next prize for a draw; none when exhausted.
     std::optional<TPrizeSlot> Take();
-    // Gives back the prize of the last Take. False, changing nothing, when
-    // there is no such take: nothing taken since the start or a resume, or
-    // given back already.
+    // Takes the next prize as one more of the batch a press draws: each
+    // prize of the batch can be given back on its own until the next Take.
+    std::optional<TPrizeSlot> TakeInBatch();
+    // Gives back the prize of the last Take, or one of the batch taken since.
+    // False, changing nothing, when there is no such take: nothing taken
+    // since the start or a resume, or every one given back already.
     bool GiveBack();
 
     std::uint64_t Given() const { return given_; }
@@ -108,9 +114,10 @@ public:
 
 private:
     std::vector<std::uint32_t> counts_;
+    std::vector<std::uint32_t> perPress_;
     std::uint64_t total_ = 0;
     std::uint64_t given_ = 0;
-    bool canGiveBack_ = false;
+    std::uint64_t canGiveBack_ = 0; // takes that may still be given back
 };
 
 } // namespace pool

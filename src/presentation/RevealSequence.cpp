@@ -13,6 +13,12 @@ namespace {
 constexpr QRgb White = qRgb(255, 255, 255);
 constexpr QRgb Purple = qRgb(128, 0, 128);
 constexpr int FanLines = 20;
+constexpr QRgb Frame = qRgb(128, 0, 128);
+constexpr QRgb VoidedText = qRgb(170, 170, 170);
+constexpr QRgb VoidMark = qRgb(220, 0, 0);
+constexpr std::uint32_t PrizeColor = 0x0000FF;
+// Steps of one card's fade; a new card starts at every step.
+constexpr int CardSteps = 4;
 
 } // namespace
 
@@ -23,9 +29,18 @@ TRevealSequence::TRevealSequence(draw::TDrawSession& session, platform::TBitmap&
     // A new load shows nothing new until the next press; the stage keeps the old entry till then.
     // A void takes the entry off the stage at once.
     loads_ = session_.Observe([this](draw::TDrawEvent event) {
-        if (event == draw::TDrawEvent::Loaded) {
+        if (event == draw::TDrawEvent::Loaded || event == draw::TDrawEvent::Chosen) {
             emit Stepped();
         } else if (event == draw::TDrawEvent::Voided) {
+            if (gridShown_ && session_.Batch() != nullptr) {
+                // The card stays in its place, marked, for the next press to fill.
+                const draw::TBatch& batch = *session_.Batch();
+                for (std::size_t card = 0; card < batch.Cards.size(); ++card)
+                    if (batch.Cards[card].Voided)
+                        PresentRect(DrawVoidedCard(card));
+                emit Stepped();
+                return;
+            }
             ClearStage();
             PresentStage();
             emit Stepped();
@@ -48,6 +63,20 @@ bool TRevealSequence::ShowNextField()
         session_.SetBlanked(false);
         emit Stepped();
         return false;
+    }
+    const draw::TNextPress press = session_.NextPress();
+    if (press.Kind == draw::TPressKind::Draw && press.Cards > 0) {
+        // The cards drawn again join those standing; a new batch starts
+        // on a clear stage.
+        if (!press.Refill || !gridShown_)
+            ClearStage();
+        if (!session_.DrawPress()) {
+            emit Stepped();
+            return false;
+        }
+        StartCards(press.Refill && gridShown_);
+        emit Stepped();
+        return true;
     }
     if (next == draw::TPressKind::ShowField || next == draw::TPressKind::ShowPrize) {
         FinishCurrentWord();
@@ -106,6 +135,10 @@ QRect TRevealSequence::DrawWord(const TWordAction& word, int fade)
 void TRevealSequence::TimerTimer()
 {
     timer_.SetEnabled(false);
+    if (!fading_.empty()) {
+        GridTimer();
+        return;
+    }
     if (!currentWord_.Active || currentWord_.Fade >= FadeSteps) {
         currentWord_.Active = false;
         return;
@@ -122,6 +155,8 @@ void TRevealSequence::ClearStage()
     currentWord_.Active = false;
     revealed_.clear();
     wordOnStage_ = false;
+    gridShown_ = false;
+    fading_.clear();
     timer_.SetEnabled(false);
 }
 
@@ -160,7 +195,9 @@ void TRevealSequence::Resize(const QSize& size)
     if (size != before)
         cleanBackdrop_ = false;
     stage_.SetSize(size.width(), size.height());
-    if (session_.ResizeClears())
+    if (gridShown_ && session_.Batch() != nullptr)
+        RepaintStage();
+    else if (session_.ResizeClears())
         ClearStage();
     else if (backdrop_.HasPicture() && size != before)
         RepaintStage();
@@ -182,6 +219,10 @@ void TRevealSequence::SetBackdrop(const QImage& picture)
 void TRevealSequence::RepaintStage()
 {
     PaintBackdrop();
+    if (gridShown_) {
+        PaintCards();
+        return;
+    }
     for (const TWordAction& word : revealed_)
         DrawWord(word, FadeSteps);
     if (wordOnStage_ && currentWord_.Fade > 0)
@@ -202,6 +243,187 @@ void TRevealSequence::PresentRect(const QRect& rect)
         PresentStage();
     else if (!rect.isEmpty())
         emit Presented(stage_.Image(), rect);
+}
+
+void TRevealSequence::StartCards(bool refill)
+{
+    const draw::TBatch& batch = *session_.Batch();
+    if (!refill) {
+        grid_ = LayoutGrid(static_cast<int>(batch.Cards.size()), QSize(stage_.Width(), stage_.Height()), displayScale_);
+        // The prize once, at the top, in full at the press.
+        const QString prize = QString::fromStdString(session_.PrizeText(batch.Tier));
+        QFont font = stage_.Font();
+        const int size = FitSize(grid_.PrizeSize, grid_.Prize.width(), [&](int px) {
+            font.setPixelSize(px);
+            return text_.Width(font, prize);
+        });
+        font.setPixelSize(size);
+        prizeWord_ = TWordAction(prize.toStdString(), grid_.Prize.left() + (grid_.Prize.width() - text_.Width(font, prize)) / 2,
+            grid_.Prize.top(), size, PrizeColor);
+        prizeWord_.Shown = prize;
+        PresentRect(DrawCardWord(prizeWord_, FadeSteps));
+    }
+    gridShown_ = true;
+    fading_.clear();
+    gridStep_ = 0;
+    // The empty cards are laid down at the press, their glyphs made ready;
+    // the steps that follow only bring the lines in.
+    for (std::size_t i = 0; i < batch.Filled.size(); ++i) {
+        TCardFade fade = CardWords(batch.Filled[i]);
+        fade.Start = static_cast<int>(i);
+        PresentRect(DrawCard(fade, 0, true));
+        for (const TWordAction& word : fade.Words)
+            PrepareCardWord(word);
+        fading_.push_back(std::move(fade));
+    }
+    // About a second for the whole grid, a few tenths for a few cards.
+    const int steps = static_cast<int>(fading_.size()) + CardSteps - 1;
+    timer_.SetInterval(std::clamp(1000 / std::max(steps, 1), 16, 100));
+    timer_.SetEnabled(true);
+}
+
+// A card's three lines, each in its line's size or smaller until it fits.
+TRevealSequence::TCardFade TRevealSequence::CardWords(std::size_t card)
+{
+    TCardFade fade;
+    fade.Card = card;
+    const draw::TBatch& batch = *session_.Batch();
+    const draw::TWinner& winner = session_.Winners()[batch.Cards[card].Winner];
+    const QRect rect = grid_.CardRect(static_cast<int>(card), static_cast<int>(batch.Cards.size()));
+    for (int line = 0; line < CardLines; ++line) {
+        if (static_cast<std::size_t>(line) >= winner.Shown.size())
+            break;
+        const QString text = QString::fromStdString(winner.Shown[static_cast<std::size_t>(line)]);
+        const QRect room = grid_.LineRect(rect, line);
+        QFont font = stage_.Font();
+        const int size = FitSize(grid_.LineSize[static_cast<std::size_t>(line)], room.width(), [&](int px) {
+            font.setPixelSize(px);
+            return text_.Width(font, text);
+        });
+        font.setPixelSize(size);
+        const int width = text_.Width(font, text);
+        // The number at the left, as on the single entry's stage; the rest centred.
+        const int x = line == 0 ? room.left() : room.left() + (room.width() - width) / 2;
+        TWordAction& word = fade.Words[static_cast<std::size_t>(line)];
+        word = TWordAction(winner.Shown[static_cast<std::size_t>(line)], x, room.top() + (room.height() - size) / 2, size, 0x000000);
+        word.Shown = text;
+    }
+    return fade;
+}
+
+void TRevealSequence::SetCardFont(const TWordAction& word)
+{
+    if (stage_.Font().pixelSize() != word.Size) {
+        QFont font = stage_.Font();
+        font.setPixelSize(word.Size);
+        stage_.SetFont(font);
+    }
+    stage_.SetFontOutline(OutlineColor(word.Color), backdrop_.HasPicture() ? OutlineWidth(word.Size) : 0);
+}
+
+void TRevealSequence::PrepareCardWord(const TWordAction& word)
+{
+    if (word.Shown.isEmpty())
+        return;
+    SetCardFont(word);
+    stage_.PrepareText(word.X, word.Y, word.Shown);
+}
+
+QRect TRevealSequence::DrawCardWord(const TWordAction& word, int fade)
+{
+    if (word.Shown.isEmpty() || fade <= 0)
+        return {};
+    const TFadeLook look = FadeLook(word.Color, fade, backdrop_.HasPicture());
+    SetCardFont(word);
+    stage_.SetFontColor(look.Color);
+    stage_.SetFontOpacity(look.Opacity);
+    cleanBackdrop_ = false;
+    return stage_.TextOut(word.X, word.Y, word.Shown);
+}
+
+// The card's face and frame (laid down at the press), and its lines at a step of their fade.
+QRect TRevealSequence::DrawCard(const TCardFade& card, int step, bool face)
+{
+    const QRect rect = grid_.CardRect(static_cast<int>(card.Card), static_cast<int>(session_.Batch()->Cards.size()));
+    QRect changed;
+    if (face) {
+        cleanBackdrop_ = false;
+        stage_.FillRect(rect);
+        stage_.PenColor = Frame;
+        for (int i = 0; i < grid_.Frame; ++i) {
+            const QRect edge = rect.adjusted(i, i, -i, -i);
+            stage_.DrawLine(edge.topLeft(), edge.topRight());
+            stage_.DrawLine(edge.topRight(), edge.bottomRight());
+            stage_.DrawLine(edge.bottomRight(), edge.bottomLeft());
+            stage_.DrawLine(edge.bottomLeft(), edge.topLeft());
+        }
+        changed = rect;
+    }
+    const int fade = step * FadeSteps / CardSteps;
+    for (const TWordAction& word : card.Words)
+        changed |= DrawCardWord(word, fade);
+    return changed;
+}
+
+// A voided card keeps its place: its lines grey and struck through.
+QRect TRevealSequence::DrawVoidedCard(std::size_t card)
+{
+    const draw::TBatch& batch = *session_.Batch();
+    const QRect rect = grid_.CardRect(static_cast<int>(card), static_cast<int>(batch.Cards.size()));
+    TCardFade words = CardWords(card);
+    DrawCard(words, 1, true);
+    for (TWordAction& word : words.Words) {
+        word.Color = VoidedText;
+        DrawCardWord(word, FadeSteps);
+    }
+    stage_.PenColor = VoidMark;
+    const int thick = std::max(2, grid_.Frame * 3);
+    for (int i = 0; i < thick; ++i) {
+        stage_.DrawLine(QPoint(rect.left() + i, rect.top()), QPoint(rect.right() - thick + i, rect.bottom()));
+        stage_.DrawLine(QPoint(rect.left() + i, rect.bottom()), QPoint(rect.right() - thick + i, rect.top()));
+    }
+    return rect;
+}
+
+void TRevealSequence::GridTimer()
+{
+    ++gridStep_;
+    bool more = false;
+    // Each card shown on its own: cards apart in the grid would make one
+    // rectangle of much that did not change.
+    for (const TCardFade& card : fading_) {
+        const int step = gridStep_ - card.Start;
+        if (step >= 1 && step <= CardSteps)
+            PresentRect(DrawCard(card, step, false));
+        more = more || step < CardSteps;
+    }
+    if (more) {
+        timer_.SetEnabled(true);
+        return;
+    }
+    fading_.clear();
+    emit CardsShown();
+}
+
+// The whole batch as it stands, after the stage was painted again: cards
+// still fading are shown whole, so a new size or picture never replays a fade.
+void TRevealSequence::PaintCards()
+{
+    const draw::TBatch* batch = session_.Batch();
+    if (batch == nullptr)
+        return;
+    const bool wasFading = !fading_.empty();
+    StartCards(false);
+    timer_.SetEnabled(false);
+    fading_.clear();
+    for (std::size_t card = 0; card < batch->Cards.size(); ++card) {
+        if (batch->Cards[card].Voided)
+            DrawVoidedCard(card);
+        else
+            DrawCard(CardWords(card), CardSteps, true);
+    }
+    if (wasFading)
+        emit CardsShown();
 }
 
 } // namespace presentation

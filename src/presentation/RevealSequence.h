@@ -5,6 +5,7 @@
 
 #include "draw/DrawSession.h"
 #include "presentation/Backdrop.h"
+#include "presentation/GridLayout.h"
 #include "presentation/TextLayout.h"
 #include "presentation/WordAction.h"
 
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ public:
     // The stage takes the size of the area it is shown in, in device pixels,
     // and is shown whole; a finished entry is cleared rather than cut.
     void Resize(const QSize& size);
+    // Device pixels per logical pixel where the stage is shown: the cards'
+    // frames keep their thickness at display scale 2. Takes effect at the
+    // next press or size.
+    void SetDisplayScale(double scale) { displayScale_ = scale; }
     void PresentStage();
     // A picture in place of the white backdrop and its fan; null for those
     // again. The stage is painted again at once, the fields shown kept in
@@ -59,6 +65,8 @@ signals:
     // Step() changed or the stage was cleared for a draw: a press was handled,
     // a file loaded, a draw voided or the stage brought back from black.
     void Stepped();
+    // Every card a press drew has faded in.
+    void CardsShown();
 
 private:
     friend struct TRevealSequenceTestHook; // benchmarks restart a fade in place
@@ -68,6 +76,30 @@ private:
     QRect DrawWord(const TWordAction& word, int fade);
     void FinishCurrentWord();
     void PresentRect(const QRect& rect);
+
+    // A batch's cards: each fades in over a few steps, one starting at each
+    // step, so a step draws a few cards however many there are.
+    struct TCardFade {
+        std::size_t Card = 0;
+        int Start = 0; // the grid's step its fade starts at
+        std::array<TWordAction, CardLines> Words;
+    };
+    void StartCards(bool refill);
+    TCardFade CardWords(std::size_t card);
+    QRect DrawCard(const TCardFade& card, int step, bool face);
+    QRect DrawVoidedCard(std::size_t card);
+    QRect DrawCardWord(const TWordAction& word, int fade);
+    void PrepareCardWord(const TWordAction& word);
+    void SetCardFont(const TWordAction& word);
+    void GridTimer();
+    void PaintCards();
+
+    TGridLayout grid_;
+    double displayScale_ = 1.0;
+    bool gridShown_ = false; // the stage shows a batch's cards
+    TWordAction prizeWord_;
+    std::vector<TCardFade> fading_;
+    int gridStep_ = 0;
 
     draw::TDrawSession& session_;
     draw::TObservation loads_;

@@ -125,8 +125,12 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
     presentation::TRevealSequence& sequence = draw_.Sequence();
     draw_.Timer().SetInterval(100);
     connect(&sequence, &presentation::TRevealSequence::Presented, view_, &presentation::TAudienceView::Present);
+    connect(&sequence, &presentation::TRevealSequence::CardsShown, this, [this] { sound_.Play(sound::TCue::Last); });
     connect(view_, &presentation::TAudienceView::Resized, this, [this](const QSize& size) {
-        platform::RunHandler([this, &size] { draw_.Sequence().Resize(size); });
+        platform::RunHandler([this, &size] {
+            draw_.Sequence().SetDisplayScale(view_->devicePixelRatioF());
+            draw_.Sequence().Resize(size);
+        });
     });
     // Also when the window system switches by itself.
     connect(&presentation_, &TPresentationMode::Changed, this, &TForm1::SyncChecks);
@@ -366,7 +370,11 @@ void TForm1::mnSelectClick()
     if (!draw_.Sequence().ShowNextField())
         return;
     const draw::TDrawSession& session = Session();
-    sound_.Play(sound::CueForField(session.Shown() - 1, session.Whole()));
+    // A batch's cards get one cue as they start, the fanfare once all are in.
+    if (session.Batch() != nullptr)
+        sound_.Play(sound::TCue::Draw);
+    else
+        sound_.Play(sound::CueForField(session.Shown() - 1, session.Whole()));
 }
 
 void TForm1::mnRollClick()
@@ -390,6 +398,25 @@ void TForm1::ToggleBlank()
 void TForm1::VoidDraw()
 {
     draw_.Session().Void();
+}
+
+// 0 alone is card 10. A second digit makes a number of two when there are
+// that many cards: 1 then 2 is card 12 of 50, but card 2 of 10.
+void TForm1::TypeCardDigit(int key)
+{
+    draw::TDrawSession& session = draw_.Session();
+    const draw::TBatch* batch = session.Batch();
+    if (batch == nullptr)
+        return;
+    const std::size_t cards = batch->Cards.size();
+    const std::size_t digit = static_cast<std::size_t>(key - Qt::Key_0);
+    std::size_t number = digit == 0 ? 10 : digit;
+    if (const std::optional<std::size_t> chosen = session.ChosenCard(); chosen && *chosen < 9) {
+        const std::size_t twoDigits = (*chosen + 1) * 10 + digit;
+        if (twoDigits <= cards)
+            number = twoDigits;
+    }
+    session.ChooseCard(number <= cards ? std::optional<std::size_t>(number - 1) : std::nullopt);
 }
 
 void TForm1::mnExitClick()
@@ -466,7 +493,9 @@ void TForm1::mnKeysClick()
 // Opened with full screen; its keys and buttons run through this window's dispatch.
 std::unique_ptr<console::TConsoleWindow> TForm1::MakeConsole()
 {
-    return std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, dispatch_);
+    auto console = std::make_unique<console::TConsoleWindow>(draw_.Session(), draw_.Sequence(), *view_, loadClock_, dispatch_);
+    console->OnChooseCard([this](std::size_t card) { draw_.Session().ChooseCard(card); });
+    return console;
 }
 
 void TForm1::mnAboutClick()

@@ -123,6 +123,7 @@ private:
     void ToggleBlank() override;
     // Works underneath a black stage too, which stays black.
     void VoidDraw() override;
+    void TypeCardDigit(int key) override;
     void FormShow();
     // Loads a data file chosen by the presenter, by the open dialog or a drop.
     void OpenFile(const QString& fileName);

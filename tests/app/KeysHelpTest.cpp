@@ -45,6 +45,8 @@ TEST(KeysHelp, ListsEveryKeyOfTheCommandTableInTheLanguageSpoken)
         {"Page Up, Left, Up", "何もしない（抽選は戻せません）", "Nothing: a draw does not go back"},
         {"B, .", "画面を黒く", "Black Out"},
         {"Delete", "取り消し", "Void"},
+        {"1, 2, 3, 4, 5, 6, 7, 8, 9, 0", "取り消すカードの番号（バッチ表示中、Delete の前に）",
+            "The number of the card to void (a batch on the stage, before Delete)"},
     };
     for (const char* language : {"ja", "en"}) {
         SCOPED_TRACE(language);

@@ -89,6 +89,8 @@ TEST(Language, EveryMessageReadsInBothLanguages)
         {{PrizeListCannotOpen, {"p.csv"}}, "賞品リスト p.csv は開けません", "The prize list p.csv cannot be opened"},
         {{PrizeCountNotWhole, {"p.csv", "2"}}, "賞品リスト p.csv の 2 行目の個数は 1 以上の整数ではありません",
             "In the prize list p.csv, the count on line 2 is not a whole number from 1 up"},
+        {{PrizeBatchNotWhole, {"p.csv", "4"}}, "賞品リスト p.csv の 4 行目の一度に引く数は 1 以上の整数ではありません",
+            "In the prize list p.csv, the number drawn at a press on line 4 is not a whole number from 1 up"},
         {{PrizeNameMissing, {"p.csv", "3"}}, "賞品リスト p.csv の 3 行目に賞品名がありません", "In the prize list p.csv, line 3 has no prize"},
         {{PrizeListEmpty, {"p.csv"}}, "賞品リスト p.csv に賞品がありません", "The prize list p.csv has no prizes"},
         {{RecordUnreadable, {"r.csv"}}, "記録ファイル r.csv は読めません", "The record r.csv cannot be read"},

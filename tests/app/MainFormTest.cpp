@@ -450,3 +450,52 @@ TEST_F(MainFormTest, DeleteVoidsTheWinnerAndABrokenPrizeListStopsTheDraw)
     EXPECT_EQ(form.Session().Prizes()->Given(), 1u) << "the voided prize went to the next draw";
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
+
+// With a batch on the stage, digits choose a card by its number and Delete
+// voids that one; Delete alone voids nobody. Without a batch the digits do
+// nothing.
+TEST_F(MainFormTest, DigitsChooseTheCardDeleteVoids)
+{
+    std::string people;
+    for (int i = 1; i <= 60; ++i)
+        people += "No." + std::to_string(i) + ",d,n" + std::to_string(i) + "\n";
+    dir.Write("data.csv", people);
+    struct Case {
+        const char* prizes;
+        std::string keys;
+        int voided; // 1-based card voided, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"50/50,賞\n", "3", 3},
+        {"50/50,賞\n", "12", 12},
+        {"50/50,賞\n", "0", 10},
+        {"50/50,賞\n", "10", 10},
+        {"50/50,賞\n", "123", 3}, // a third digit starts a number again
+        {"50/50,賞\n", "9", 9},
+        {"10/10,賞\n", "12", 2}, // no card 12 of ten: the second digit alone
+        {"5/5,賞\n", "7", 0},    // no card 7 of five: none chosen
+        {"50/50,賞\n", "", 0},   // Delete alone voids nobody
+        {"3,賞\n", "1", 0},      // no batch: the digit does nothing, Delete voids the entry shown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prizes) + " keys " + c.keys);
+        dir.Write("prizes.csv", c.prizes);
+        TForm1 form;
+        form.show();
+        ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
+        for (const char key : c.keys)
+            EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_0 + (key - '0'), Qt::NoModifier));
+        EXPECT_TRUE(form.Dispatch().KeyDown(Qt::Key_Delete, Qt::NoModifier));
+        const draw::TBatch* batch = form.Session().Batch();
+        std::vector<int> voided;
+        if (batch != nullptr) {
+            for (std::size_t card = 0; card < batch->Cards.size(); ++card)
+                if (batch->Cards[card].Voided)
+                    voided.push_back(static_cast<int>(card) + 1);
+            EXPECT_EQ(voided, c.voided ? std::vector<int>{c.voided} : std::vector<int>{});
+        } else {
+            EXPECT_TRUE(form.Session().Winners().back().Voided) << "the entry shown, as ever";
+        }
+        EXPECT_FALSE(form.Session().ChosenCard()) << "the choice goes with the void";
+    }
+}

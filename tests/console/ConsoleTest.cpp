@@ -8,6 +8,7 @@
 #include "presentation/StagedDraw.h"
 
 #include "ErrorBoxes.h"
+#include "ScopedLanguage.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -47,6 +49,7 @@ protected:
         form.Session().Load(dir.Write("data.csv", data));
         panel = std::make_unique<console::TConsoleWindow>(
             form.Session(), form.Sequence(), *form.View(), clock, form.Dispatch());
+        panel->OnChooseCard([this](std::size_t card) { form.Session().ChooseCard(card); });
         panel->resize(1280, 720);
         panel->show();
     }
@@ -68,6 +71,43 @@ protected:
     console::TLoadClock clock{form.Session()};
     std::unique_ptr<console::TConsoleWindow> panel;
 };
+
+// With a batch on the stage, a click on a card's row chooses it, or a
+// card's number typed on the console does; 取り消し then asks about that
+// winner and voids that card alone.
+TEST_F(ConsoleTest, ACardChosenOnTheConsoleIsTheOneVoided)
+{
+    std::string people;
+    for (int i = 1; i <= 12; ++i)
+        people += "No." + std::to_string(i) + ",d,n" + std::to_string(i) + "\n";
+    Open(people, "6/3,賞\n");
+    EXPECT_TRUE(Press(*panel, Qt::Key_Return));
+    ASSERT_NE(form.Session().Batch(), nullptr);
+    EXPECT_FALSE(panel->VoidButton()->isEnabled()) << "no card chosen";
+    const auto winner = [&](std::size_t card) {
+        return form.Session().Winners()[form.Session().Batch()->Cards[card].Winner];
+    };
+
+    QListWidget* list = panel->FieldList();
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(form.Session().ChosenCard(), std::optional<std::size_t>(1));
+    EXPECT_TRUE(panel->VoidButton()->isEnabled());
+    QString asked;
+    Answer(QMessageBox::Yes, &asked);
+    panel->VoidButton()->click();
+    EXPECT_TRUE(asked.contains(QString::fromStdString(winner(1).Shown[2]))) << asked.toStdString();
+    EXPECT_TRUE(form.Session().Batch()->Cards[1].Voided);
+    EXPECT_FALSE(form.Session().Batch()->Cards[0].Voided);
+
+    EXPECT_TRUE(Press(*panel, Qt::Key_3));
+    EXPECT_EQ(form.Session().ChosenCard(), std::optional<std::size_t>(2));
+    Answer(QMessageBox::Yes, &asked);
+    panel->VoidButton()->click();
+    EXPECT_TRUE(asked.contains(QString::fromStdString(winner(2).Shown[2]))) << asked.toStdString();
+    EXPECT_TRUE(form.Session().Batch()->Cards[2].Voided);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
 
 struct Field {
     const char* text;
@@ -473,4 +513,63 @@ TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
         check(step);
     }
     EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+// A batch on the console: its winners numbered as their cards, the card
+// chosen for a void pointed out, a voided one marked in the batch and the
+// winners alike, and what the next press draws, in both languages.
+TEST(ConsoleBatch, ListsTheCardsAndSaysWhatTheNextPressDraws)
+{
+    support::TempDir dir;
+    std::string people;
+    for (int i = 1; i <= 12; ++i)
+        people += "No." + std::to_string(i) + ",部" + std::to_string(i) + ",名" + std::to_string(i) + "\n";
+    dir.Write("prizes.csv", "7/3,七等\n1,特賞\n");
+    auto staged = StagedDraw(dir.Path("records"), 3);
+    draw::TDrawSession& session = staged->Session();
+    session.Load(dir.Write("data.csv", people));
+    console::TConsoleContents contents;
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Next.toStdString(), "次の 3 人を抽選：七等（残り 7 / 7）");
+
+    const auto card = [&](std::size_t i) { return session.Winners()[session.Batch()->Cards[i].Winner]; };
+    const auto listed = [&](std::size_t i) {
+        const draw::TWinner& w = card(i);
+        return w.Shown[0] + "　" + w.Shown[1] + "　" + w.Shown[2];
+    };
+    ASSERT_TRUE(staged->Sequence().ShowNextField());
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Entry.toStdString(), "3 人を一度に抽選：七等");
+    ASSERT_EQ(contents.Fields.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(contents.Fields[i].Text.toStdString(), listed(i)) << "card " << i + 1;
+    EXPECT_EQ(contents.Winners.size(), 3u);
+    EXPECT_FALSE(contents.CanVoid) << "no card chosen";
+    EXPECT_EQ(contents.Next.toStdString(), "次の 3 人を抽選：七等（残り 4 / 7）");
+
+    session.ChooseCard(1);
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1) + "　← Delete で取り消し");
+    EXPECT_TRUE(contents.CanVoid);
+    EXPECT_EQ(contents.VoidTarget.toStdString(), std::to_string(card(1).Order) + ". " + listed(1) + " — 七等 2/7");
+
+    session.Void();
+    const console::TWinnersChange change = console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1) + "（取り消し）");
+    EXPECT_EQ(change.Changed, 2u) << "the second newest row";
+    EXPECT_TRUE(contents.Winners[1].Voided);
+    EXPECT_FALSE(contents.Winners[0].Voided);
+    EXPECT_EQ(contents.Next.toStdString(), "取り消した 1 枚に抽選：七等");
+
+    ASSERT_TRUE(staged->Sequence().ShowNextField());
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1)) << "the card drawn again";
+    EXPECT_EQ(contents.Winners.size(), 4u);
+    ASSERT_TRUE(staged->Sequence().ShowNextField());
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Next.toStdString(), "次の 1 人を抽選：七等（残り 1 / 7）");
+    support::ScopedLanguage english(QStringLiteral("en"));
+    console::UpdateContents(contents, session);
+    EXPECT_EQ(contents.Next.toStdString(), "next: 1 more of 七等, 1 of 7 left");
+    EXPECT_EQ(contents.Entry.toStdString(), "3 drawn at one press: 七等");
 }

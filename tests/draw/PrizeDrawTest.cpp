@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,4 +298,194 @@ TEST_F(PrizeDrawTest, VerifyNamesWhatDoesNotFollow)
     dir.Write("data.csv", People() + "No.13\n");
     EXPECT_EQ(draw::VerifyRecordFile(path).Message.Text(), "データファイル " + data + " は記録の後で変更されています");
     EXPECT_FALSE(draw::VerifyRecordFile(dir.Path("none.record.csv")).Follows);
+}
+
+namespace {
+
+// The batch on the stage as "line line -" per card, "-" for a voided one.
+std::string Cards(const TDrawSession& s)
+{
+    std::string cards;
+    if (const draw::TBatch* batch = s.Batch()) {
+        for (const draw::TCard& card : batch->Cards)
+            cards += (cards.empty() ? "" : " ") + (card.Voided ? std::string("-") : std::to_string(s.Winners()[card.Winner].Line));
+    }
+    return cards;
+}
+
+} // namespace
+
+// A tier drawn several at a press: a press (p) draws the batch, or what is
+// left of the tier; a void of a card (its number) marks it, and the next
+// press draws into that card's place only. A tier of one at a press is
+// drawn field by field, as ever.
+TEST_F(PrizeDrawTest, ABatchTierDrawsSeveralAtAPressAndRefillsVoidedCards)
+{
+    struct Case {
+        const char* list;
+        const char* script;
+        std::vector<std::size_t> cardsAtPress; // cards on the stage after each press; 0: one entry
+        std::vector<std::vector<std::size_t>> filled; // which cards each batch press filled
+        std::vector<std::string> given;
+    };
+    const std::vector<Case> cases = {
+        {"5/2,C\n1,A\n", "pppp", {2, 2, 1, 0}, {{0, 1}, {0, 1}, {0}}, {"C 1/5", "C 2/5", "C 3/5", "C 4/5", "C 5/5", "A 1/1"}},
+        {"5/9,C\n", "p", {5}, {{0, 1, 2, 3, 4}}, {"C 1/5", "C 2/5", "C 3/5", "C 4/5", "C 5/5"}},
+        // A card drawn again is for the place in the tier its voided winner had.
+        {"4/3,C\n", "p2p", {3, 3}, {{0, 1, 2}, {1}}, {"C 1/4", "C 3/4", "C 2/4"}},
+        {"4/3,C\n", "p31pp", {3, 3, 1}, {{0, 1, 2}, {0, 2}, {0}}, {"C 2/4", "C 1/4", "C 3/4", "C 4/4"}},
+        // A replacement can be voided again; a card voided twice is one void.
+        {"6/3,C\n", "p22p2pp", {3, 3, 3, 3}, {{0, 1, 2}, {1}, {1}, {0, 1, 2}},
+            {"C 1/6", "C 3/6", "C 2/6", "C 4/6", "C 5/6", "C 6/6"}},
+        // A void of a card with one entry on the stage voids nothing.
+        {"3,C\n2/2,B\n", "ppp1p", {0, 0, 0, 2}, {{0, 1}}, {"C 1/3", "C 2/3", "C 3/3", "B 1/2", "B 2/2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.script);
+        dir.Write("prizes.csv", c.list);
+        session.Load(data);
+        std::vector<std::size_t> cardsAtPress;
+        std::vector<std::vector<std::size_t>> filled;
+        for (const char* step = c.script; *step != '\0'; ++step) {
+            if (*step >= '1' && *step <= '9') {
+                session.VoidCard(static_cast<std::size_t>(*step - '1'));
+                EXPECT_FALSE(session.CanVoidCard(static_cast<std::size_t>(*step - '1')));
+                continue;
+            }
+            const std::string before = Cards(session);
+            const draw::TNextPress next = session.NextDraw();
+            ASSERT_EQ(next.Kind, draw::TPressKind::Draw);
+            ASSERT_TRUE(session.DrawPress());
+            const draw::TBatch* batch = session.Batch();
+            cardsAtPress.push_back(batch ? batch->Cards.size() : 0);
+            if (batch == nullptr) {
+                EXPECT_EQ(next.Cards, 0u);
+                EXPECT_EQ(session.Places().Count, 4) << "one entry, shown field by field";
+                continue;
+            }
+            EXPECT_EQ(next.Cards, batch->Filled.size()) << "the press drew what the console said it would";
+            filled.push_back(batch->Filled);
+            if (next.Refill) {
+                // The cards not voided keep their winners, in their places.
+                std::istringstream was(before), now(Cards(session));
+                std::string a, b;
+                for (std::size_t card = 0; was >> a && now >> b; ++card) {
+                    const bool refilled = std::find(batch->Filled.begin(), batch->Filled.end(), card) != batch->Filled.end();
+                    EXPECT_EQ(refilled, a == "-") << "card " << card + 1;
+                    if (!refilled) {
+                        EXPECT_EQ(a, b) << "card " << card + 1;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(cardsAtPress, c.cardsAtPress);
+        EXPECT_EQ(filled, c.filled);
+        std::set<long long> lines;
+        for (const draw::TWinner& winner : session.Winners())
+            EXPECT_TRUE(lines.insert(winner.Line).second) << "line " << winner.Line << " drawn twice";
+        const record::TRecord written = record::ReadRecord(session.Record().Path());
+        EXPECT_EQ(written.Rows.size(), session.Winners().size());
+        std::vector<std::string> given;
+        for (const draw::TWinner& winner : session.Winners())
+            if (!winner.Voided)
+                given.push_back(winner.Prize + " " + winner.Position);
+        EXPECT_EQ(given, c.given);
+        const draw::TVerdict verdict = draw::VerifyRecordFile(session.Record().Path());
+        EXPECT_TRUE(verdict.Follows) << verdict.Message.Text();
+    }
+}
+
+// Every row of a batch is on the disk when the session says it is drawn,
+// before any card of it can show.
+TEST_F(PrizeDrawTest, EveryRowOfABatchIsRecordedBeforeItShows)
+{
+    dir.Write("prizes.csv", "10/4,C\n");
+    session.Load(data);
+    std::vector<std::size_t> onDisk;
+    draw::TObservation drawn = session.Observe([&](TDrawEvent event) {
+        if (event == TDrawEvent::Drawn)
+            onDisk.push_back(record::ReadRecord(session.Record().Path()).Rows.size());
+    });
+    while (session.DrawPress()) {
+    }
+    EXPECT_EQ(onDisk, (std::vector<std::size_t>{4, 8, 10}));
+}
+
+// Killed in the middle of a batch tier, with a card voided and not yet
+// drawn again: the resume goes on with the next batch, nobody comes up twice
+// and the record replays, a void after the resume included.
+TEST_F(PrizeDrawTest, AKilledBatchTierResumesWithTheNextBatch)
+{
+    dir.Write("prizes.csv", "8/3,C\n1,A\n");
+    for (const char* before : {"p", "p2", "pp1p", "pp"}) {
+        SCOPED_TRACE(before);
+        std::filesystem::remove_all(dir.Path("records"));
+        ASSERT_NO_FATAL_FAILURE(RunKilled([&] {
+            TDrawSession child(Options());
+            child.Seed(11);
+            child.Load(data);
+            for (const char* step = before; *step != '\0'; ++step)
+                *step == 'p' ? void(child.DrawPress()) : child.VoidCard(static_cast<std::size_t>(*step - '1'));
+        }));
+
+        TDrawSession resumed(Options());
+        resumed.Seed(5);
+        resumed.Resume("");
+        EXPECT_EQ(resumed.Batch(), nullptr) << "the cards before a resume are not on the stage";
+        const pool::TPrizeSequence& prizes = *resumed.Prizes();
+        const draw::TNextPress next = resumed.NextPress();
+        EXPECT_FALSE(next.Refill);
+        EXPECT_EQ(next.Cards, std::min<std::uint32_t>(3, prizes.Remaining(0)));
+        ASSERT_TRUE(resumed.DrawPress());
+        resumed.VoidCard(0);
+        while (resumed.DrawPress()) {
+        }
+        std::set<long long> lines;
+        std::size_t given = 0;
+        for (const draw::TWinner& winner : resumed.Winners()) {
+            EXPECT_TRUE(lines.insert(winner.Line).second) << "line " << winner.Line << " drawn twice";
+            given += winner.Voided ? 0 : 1;
+        }
+        EXPECT_EQ(given, 9u) << "every prize given once";
+        const draw::TVerdict verdict = draw::VerifyRecordFile(resumed.Record().Path());
+        EXPECT_TRUE(verdict.Follows) << verdict.Message.Text();
+    }
+}
+
+// A void in a batch tier must be of a card on the stage: one of an earlier
+// batch, or of a card already voided, does not follow.
+TEST_F(PrizeDrawTest, VerifyTakesVoidsOfTheBatchOnTheStageOnly)
+{
+    dir.Write("prizes.csv", "9/3,C\n");
+    session.Load(data);
+    session.DrawPress();
+    session.DrawPress();
+    session.VoidCard(1);
+    session.VoidCard(2);
+    session.DrawPress();
+    const record::TRecord intact = record::ReadRecord(session.Record().Path());
+    ASSERT_EQ(intact.Rows.size(), 8u);
+    ASSERT_EQ(intact.Voids.size(), 2u);
+    EXPECT_TRUE(draw::VerifyRecord(intact).Follows);
+
+    using enum pool::TMessageKind;
+    struct Case {
+        const char* what;
+        std::function<void(record::TRecord&)> edit;
+        pool::TMessage message;
+    };
+    const std::vector<Case> cases = {
+        {"a card of the batch before", [](record::TRecord& r) { r.Voids[0].Order = 2; }, {VerifyVoidNotLast, {"2", "6"}}},
+        {"in the middle of a batch's rows", [](record::TRecord& r) { r.Voids[1].AfterRows = 5; }, {VerifyNothingToVoid, {"6"}}},
+        {"the same card twice", [](record::TRecord& r) { r.Voids[1].Order = r.Voids[0].Order; },
+            {VerifyVoidNotLast, {std::to_string(intact.Voids[0].Order), "6"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record::TRecord edited = intact;
+        c.edit(edited);
+        const draw::TVerdict verdict = draw::VerifyRecord(edited);
+        EXPECT_FALSE(verdict.Follows);
+        EXPECT_EQ(verdict.Message, c.message) << verdict.Message.Text();
+    }
 }

@@ -1247,14 +1247,16 @@ class WaylandSession:
         os.chown(path, uid, gid)
         return path
 
-    def data_folder(self, name, text):
-        """A folder holding data.csv with `text`, owned by the session's user."""
+    def data_folder(self, name, text, beside=None):
+        """A folder holding data.csv with `text`, and the files `beside`
+        ({name: text}, a prize list...), owned by the session's user."""
         path = self.folder(name)
-        data = os.path.join(path, "data.csv")
-        with open(data, "w", encoding="utf-8", newline="") as f:
-            f.write(text)
         uid, gid = _session_user()
-        os.chown(data, uid, gid)
+        for file, content in {"data.csv": text, **(beside or {})}.items():
+            written = os.path.join(path, file)
+            with open(written, "w", encoding="utf-8", newline="") as f:
+                f.write(content)
+            os.chown(written, uid, gid)
         return path
 
     def run(self, *command, input=None, check=True, timeout=20, text=True, env=None):

@@ -10,7 +10,8 @@ is told apart by its pitch. Sound is off at first and the recording silent;
 M switches it on; ten presses in a row give ten cues, each the right one
 (the fanfare for the prize), within 50 ms of its press and whole; D rolls without a gap until Enter,
 which stops the roll and draws with its cue; the setting is kept for the
-next start; M switches it off again. Without a server, and with a server
+next start; M switches it off again. A tier drawn four at a press gives the
+draw's cue at the press and the fanfare once its cards are in. Without a server, and with a server
 that never answers, the draw goes on and the program quits at once.
 """
 
@@ -43,13 +44,13 @@ def write_wave(path, samples):
         f.writeframes(b"".join(struct.pack("<h", round(v)) for v in samples))
 
 
-def party_folder(t, name):
+def party_folder(t, name, prizes="12,賞品\n"):
     folder = t.work_dir(name)
     with open(os.path.join(folder, "data.csv"), "w", encoding="utf-8") as f:
         f.write(DATA)
     # A prize draw: the fourth field is the prize, and it gets the fanfare.
     with open(os.path.join(folder, "prizes.csv"), "w", encoding="utf-8") as f:
-        f.write("12,賞品\n")
+        f.write(prizes)
     sounds = os.path.join(folder, "sounds")
     os.makedirs(sounds, exist_ok=True)
     for cue, frequency in TONES.items():
@@ -193,6 +194,28 @@ def sound_on_and_off(t, args, pa, rec):
     return config
 
 
+def batch_cues(t, args, pa, rec):
+    """A press of a tier drawn four at a time: the draw's cue as its cards
+    start, the fanfare once the last card is in, nothing between."""
+    with e2e.xvfb(1280, 1024) as x:
+        folder = party_folder(t, "batch", "4/4,賞品\n8,賞品\n")
+        app = start(t, x, args, folder, dict(pa.env, XDG_CONFIG_HOME=t.work_dir("batch-config")))
+        app.key("m")
+        t.require(e2e.wait_for(lambda: pa.streams(app.pid) >= 4, 10), "batch: the player opens its streams")
+        pressed = x.press_key("Return")
+        rec.wait_until(pressed + 2.0)
+        onsets = heard_cues(rec, pressed + EARLIEST, pressed + 2.0)
+        pitches = [rec.tone(onset + 0.005, TONES.values()) for onset in onsets]
+        t.check(pitches == [TONES["draw"], TONES["last"]], f"batch: the draw cue, then the fanfare ({pitches} Hz)")
+        if len(onsets) == 2:
+            t.check(onsets[0] - pressed <= LATEST, f"batch: the draw cue starts {1000 * (onsets[0] - pressed):.0f} ms "
+                    "after the key")
+            t.check(onsets[1] - onsets[0] >= 0.2, f"batch: the fanfare once the cards are in, "
+                    f"{1000 * (onsets[1] - onsets[0]):.0f} ms later")
+        app.key("alt+F4")
+        t.check(app.wait_exit(5) == 0, "batch: Alt+F4 quits with code 0")
+
+
 def without_a_server(t, args, label, server, config):
     """Sound on, the server gone or mute: the draw goes on and quitting is quick."""
     with e2e.xvfb(1280, 1024) as x:
@@ -219,6 +242,7 @@ def run(t, args):
     with e2e.pulse() as pa, pa.record() as rec:
         t.require(rec.steady(), "the null sink's recording flows")
         config = sound_on_and_off(t, args, pa, rec)
+        batch_cues(t, args, pa, rec)
 
     missing = os.path.join(t.work_dir("nowhere"), "native")
     log = without_a_server(t, args, "no server", missing, config)

@@ -16,6 +16,7 @@ struct Tier {
     std::uint32_t count;
     std::string text;
     std::size_t line;
+    std::uint32_t perPress = 1;
     bool operator==(const Tier&) const = default;
 };
 
@@ -23,13 +24,13 @@ std::vector<Tier> TiersOf(const pool::TPrizeList& list)
 {
     std::vector<Tier> tiers;
     for (const pool::TPrizeTier& tier : list.Tiers())
-        tiers.push_back({tier.Count, tier.Text, tier.Line});
+        tiers.push_back({tier.Count, tier.Text, tier.Line, tier.PerPress});
     return tiers;
 }
 
 void PrintTo(const Tier& tier, std::ostream* out)
 {
-    *out << tier.count << "," << tier.text << " @" << tier.line;
+    *out << tier.count << "/" << tier.perPress << "," << tier.text << " @" << tier.line;
 }
 
 } // namespace
@@ -56,6 +57,10 @@ TEST(PrizeList, ReadsTiersTopDownByTheDataFileRules)
             "1,\x95\x5C\x8F\xDC\n2,\x83\x65\x83\x2C\n", {{1, "\x95\x5C\x8F\xDC", 1}, {2, "\x83\x65\x83\x2C", 2}},
             pool::TCodePage::Cp932},
         {"the largest count", "4294967295,x\n", {{4294967295u, "x", 1}}},
+        {"so many at a press after a slash, more than the tier too",
+            "50/10,７等　コーヒーメーカー\n3/5,賞\n1/1,特賞\n007/002,x\n",
+            {{50, "７等　コーヒーメーカー", 1, 10}, {3, "賞", 2, 5}, {1, "特賞", 3, 1}, {7, "x", 4, 2}}},
+        {"a prize of several fields stays one prize, one at a press", "3,商品券,5000\n", {{3, "商品券 5000", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,6 +83,7 @@ TEST(PrizeList, ABrokenLineIsRefusedNamingFileAndLine)
     };
     const std::string count = "の個数は 1 以上の整数ではありません";
     const std::string name = "に賞品名がありません";
+    const std::string batch = "の一度に引く数は 1 以上の整数ではありません";
     const std::vector<Case> cases = {
         {"0,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + count},
         {"1,a\n\n-1,賞\n", 3, "賞品リスト /p/prizes.csv の 3 行目" + count},
@@ -87,6 +93,17 @@ TEST(PrizeList, ABrokenLineIsRefusedNamingFileAndLine)
         {"１０,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + count},
         {"4294967296,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + count},
         {"特賞,1\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + count},
+        {"/10,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + count},
+        {"0/10,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + count},
+        {"5/,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"1,a\n5/0,賞\n", 2, "賞品リスト /p/prizes.csv の 2 行目" + batch},
+        {"5/-1,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"5/+1,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"5/2.5,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"5/２,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"5/2/1,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"5//2,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
+        {"5/4294967296,賞\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + batch},
         {"1,a\r\n2\r\n", 2, "賞品リスト /p/prizes.csv の 2 行目" + name},
         {"2,\"\"\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + name},
         {"2,,\n", 1, "賞品リスト /p/prizes.csv の 1 行目" + name},
@@ -156,7 +173,7 @@ std::string Describe(const std::optional<pool::TPrizeSlot>& slot)
 
 } // namespace
 
-// A script of draws (d) and voids (v), with the prize each draw is for and
+// A script of draws (d), further draws of a press's batch (b) and voids (v), with the prize each draw is for and
 // what the next draw would be for after the whole script.
 TEST(PrizeSequence, DrawsTakeThePrizesInOrderAndAVoidGivesOneBack)
 {
@@ -173,6 +190,12 @@ TEST(PrizeSequence, DrawsTakeThePrizesInOrderAndAVoidGivesOneBack)
         {"dddvd", {"0:1/3", "0:2/3", "0:3/3", "0:3/3"}, "1:1/2", {0, 2, 1}},
         {"dvvd", {"0:1/3", "0:1/3"}, "0:2/3", {2, 2, 1}}, // a second void of one draw gives nothing back
         {"v", {}, "0:1/3", {3, 2, 1}},
+        // Each of a batch can be given back, and no more than the batch.
+        {"dbbvvvv", {"0:1/3", "0:2/3", "0:3/3"}, "0:1/3", {3, 2, 1}},
+        {"dbbvbvv", {"0:1/3", "0:2/3", "0:3/3", "0:3/3"}, "0:2/3", {2, 2, 1}},
+        // A batch may run past its tier; a draw alone starts afresh.
+        {"dbbbvd", {"0:1/3", "0:2/3", "0:3/3", "1:1/2", "1:1/2"}, "1:2/2", {0, 1, 1}},
+        {"dbvdvv", {"0:1/3", "0:2/3", "0:2/3"}, "0:2/3", {2, 2, 1}},
         {"dddddd", {"0:1/3", "0:2/3", "0:3/3", "1:1/2", "1:2/2", "2:1/1"}, "-", {0, 0, 0}},
         {"ddddddvd", {"0:1/3", "0:2/3", "0:3/3", "1:1/2", "1:2/2", "2:1/1", "2:1/1"}, "-", {0, 0, 0}},
         {"ddddddd", {"0:1/3", "0:2/3", "0:3/3", "1:1/2", "1:2/2", "2:1/1", "-"}, "-", {0, 0, 0}},
@@ -186,6 +209,8 @@ TEST(PrizeSequence, DrawsTakeThePrizesInOrderAndAVoidGivesOneBack)
         for (const char step : c.script) {
             if (step == 'd')
                 drawnFor.push_back(Describe(sequence.Take()));
+            else if (step == 'b')
+                drawnFor.push_back(Describe(sequence.TakeInBatch()));
             else
                 sequence.GiveBack();
         }
@@ -233,4 +258,6 @@ TEST(PrizeList, TheExampleLoadsWithFewerPrizesThanPeople)
     EXPECT_GT(list->Tiers().size(), 3u);
     EXPECT_LT(list->Total(), static_cast<std::uint64_t>(people.Entries().Count()));
     EXPECT_EQ(list->Tiers().back().Count, 1u) << "the grand prize, drawn last";
+    EXPECT_GT(list->Tiers().front().PerPress, 1u) << "a tier drawn several at a press";
+    EXPECT_EQ(list->Tiers().back().PerPress, 1u) << "the grand prize field by field";
 }

@@ -11,6 +11,8 @@ namespace presentation {
 // to time its steps again and again.
 struct TRevealSequenceTestHook {
     static TWordAction& CurrentWord(TRevealSequence& sequence) { return sequence.currentWord_; }
+    // The step the cards' fade has reached: set back, the same cards fade again.
+    static int& CardStep(TRevealSequence& sequence) { return sequence.gridStep_; }
 };
 
 } // namespace presentation
