@@ -304,8 +304,9 @@ class MutterScreens(wl.MutterDesk):
         return []  # mutter shows its windows to nobody; the program's account says what opened
 
     def to_laptop(self):
-        self.wait_report(f"stage: windowed on {self.laptop}; console: closed",
-                         f"mutter: the window shows on {self.laptop}, under the pointer")
+        # Keys pressed before mutter gives the window the keyboard are lost.
+        self.wait_report(f"stage: windowed on {self.laptop}, active; console: closed",
+                         f"mutter: the window shows on {self.laptop}, under the pointer, with the keys", active=True)
 
     def sizes(self):
         lines = [line.split(": ", 1)[1] for line in self.app.log().splitlines()
