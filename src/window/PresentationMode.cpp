@@ -113,9 +113,7 @@ void TPresentationMode::ShowOn(std::optional<TScreenChoice> choice)
     if (chosen == stage)
         return;
     const int console = console_ != nullptr ? ScreenOf(desktop, PlaceOf(*console_)) : -1;
-    TFullScreenPlan plan{chosen, ConsoleScreen(chosen, console >= 0 && console != chosen ? console : stage,
-        static_cast<int>(desktop.Screens.size()))};
-    MoveStage(plan);
+    MoveStage(PlanMove(desktop, stage, console, chosen));
 }
 
 void TPresentationMode::Swap()

@@ -133,13 +133,18 @@ TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& wind
     return plan;
 }
 
+TFullScreenPlan PlanMove(const TDesktop& desktop, int stage, int console, int target)
+{
+    const int count = static_cast<int>(desktop.Screens.size());
+    return {target, ConsoleScreen(target, console >= 0 && console != target ? console : stage, count)};
+}
+
 TFullScreenPlan PlanSwap(const TDesktop& desktop, int stage, int console)
 {
     const int count = static_cast<int>(desktop.Screens.size());
     if (stage < 0 || stage >= count || count < 2)
         return {stage, -1};
-    const int next = (stage + 1) % count;
-    return {next, ConsoleScreen(next, console >= 0 && console != next ? console : stage, count)};
+    return PlanMove(desktop, stage, console, (stage + 1) % count);
 }
 
 TScreensPlan PlanScreensChanged(const TDesktop& desktop, bool fullScreen, const TWindowPlace& window,

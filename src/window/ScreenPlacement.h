@@ -95,10 +95,13 @@ struct TFullScreenPlan {
 TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former,
     const std::optional<TScreenChoice>& choice = std::nullopt);
 
-// The full-screen stage on screen `stage` moved on to the next screen,
-// after the last the first; the console, on screen `console` (-1: none),
-// stays where it is unless the stage comes there, and then takes the
-// stage's old screen. With one screen nothing moves.
+// The full-screen stage on screen `stage` moved to screen `target`; the
+// console, on screen `console` (-1: none), stays where it is unless the stage
+// comes there, and then takes the stage's old screen.
+TFullScreenPlan PlanMove(const TDesktop& desktop, int stage, int console, int target);
+
+// The same to the next screen, after the last the first. With one screen
+// nothing moves.
 TFullScreenPlan PlanSwap(const TDesktop& desktop, int stage, int console);
 
 // What follows a screen coming, going or changing.
