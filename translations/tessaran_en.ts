@@ -117,6 +117,34 @@ There is NO WARRANTY, to the extent permitted by law.
         <extracomment>A console button&apos;s caption and the key that does the same</extracomment>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>表示先(&amp;O)</source>
+        <translation>Show &amp;On</translation>
+    </message>
+    <message>
+        <source>次の画面へ(&amp;N)</source>
+        <translation>&amp;Next Screen</translation>
+    </message>
+    <message>
+        <source>全画面の表示を次の画面へ</source>
+        <translation>Move the full-screen stage to the next screen</translation>
+    </message>
+    <message>
+        <source>全画面表示を始める（リモコンの開始ボタン）</source>
+        <translation>Start full screen (the remote&apos;s start button)</translation>
+    </message>
+    <message>
+        <source>キー一覧(&amp;K)</source>
+        <translation>&amp;Keys</translation>
+    </message>
+    <message>
+        <source>何もしない（抽選は戻せません）</source>
+        <translation>Nothing: a draw does not go back</translation>
+    </message>
+    <message>
+        <source>取り消すカードの番号（バッチ表示中、Delete の前に）</source>
+        <translation>The number of the card to void (a batch on the stage, before Delete)</translation>
+    </message>
 </context>
 <context>
     <name>TConsoleContents</name>
@@ -590,6 +618,13 @@ QR code %3</translation>
     </message>
 </context>
 <context>
+    <name>TScreenMenu</name>
+    <message>
+        <source>ウィンドウのある画面</source>
+        <translation>The Window&apos;s Own Screen</translation>
+    </message>
+</context>
+<context>
     <name>console::TConsoleWindow</name>
     <message>
         <source>Tessaran 司会者画面</source>
@@ -626,6 +661,21 @@ QR code %3</translation>
     <message>
         <source>時刻 %1&#x3000;&#x3000;読み込みから %2</source>
         <translation>Time %1    since the load %2</translation>
+    </message>
+</context>
+<context>
+    <name>console::TKeysHelp</name>
+    <message>
+        <source>キー一覧</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>次のキーで閉じます</source>
+        <translation>The next key closes this</translation>
+    </message>
+    <message>
+        <source>どのキーでも閉じます</source>
+        <translation>Any key closes this</translation>
     </message>
 </context>
 <context>

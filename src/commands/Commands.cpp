@@ -4,6 +4,7 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -26,6 +27,12 @@ constexpr TKeyBinding SelectKeys[] = {
 constexpr TKeyBinding ExitKeys[] = {{Qt::Key_F4, Alt, Shift}};
 constexpr TKeyBinding ShowMenuKeys[] = {{Qt::Key_Escape, None, Shift}};
 constexpr TKeyBinding FullScreenKeys[] = {{Qt::Key_Return, Alt, Shift}};
+// "Swap": the stage went to the wrong screen.
+constexpr TKeyBinding SwapKeys[] = {{Qt::Key_S, None, Shift}};
+// A presenter remote's "start" button sends F5, some Shift+F5.
+constexpr TKeyBinding StartKeys[] = {{Qt::Key_F5, None, None}, {Qt::Key_F5, Shift, None}};
+// "?" is a shifted key on most layouts.
+constexpr TKeyBinding KeysKeys[] = {{Qt::Key_F1, None, Shift}, {Qt::Key_Question, None, Shift}};
 // The remote's "previous" button: a draw does not go back, but the key must
 // not reach anything else either.
 constexpr TKeyBinding PreviousKeys[] = {
@@ -66,12 +73,16 @@ const TCommandRow Rows[] = {
     {TCommand::Exit,        TMenu::File, QT_TRANSLATE_NOOP("TCommandRow", "終了(&X)"),              true,  ExitKeys,       false, &TCommandTarget::mnExitClick,       nullptr,                            nullptr, nullptr, nullptr},
     {TCommand::ShowMenu,    TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "メニューバー(&M)"),      false, ShowMenuKeys,   false, &TCommandTarget::mnShowMenuClick,   &TCommandTarget::MenuAttached,      nullptr, nullptr, nullptr},
     {TCommand::FullScreen,  TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示(&F)"),        false, FullScreenKeys, true,  &TCommandTarget::mnFullScreenClick, &TCommandTarget::Presenting,        nullptr, nullptr, nullptr},
+    {TCommand::ShowOn,      TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "表示先(&O)"),            false, {},             false, nullptr,                            nullptr,                            nullptr, nullptr, nullptr, nullptr, true},
+    {TCommand::Swap,        TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "次の画面へ(&N)"),        false, SwapKeys,       true,  &TCommandTarget::mnSwapClick,       nullptr,                            nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "全画面の表示を次の画面へ")},
+    {TCommand::StartFullScreen, TMenu::None, nullptr,                                               false, StartKeys,      true,  &TCommandTarget::mnStartClick,      nullptr,                            nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "全画面表示を始める（リモコンの開始ボタン）")},
     {TCommand::Sound,       TMenu::View, QT_TRANSLATE_NOOP("TCommandRow", "効果音(&S)"),            true,  SoundKeys,      true,  &TCommandTarget::mnSoundClick,      &TCommandTarget::SoundOn,           nullptr, nullptr, nullptr},
+    {TCommand::Keys,        TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "キー一覧(&K)"),          false, KeysKeys,       true,  &TCommandTarget::mnKeysClick,       nullptr,                            nullptr, nullptr, nullptr},
     {TCommand::About,       TMenu::Help, QT_TRANSLATE_NOOP("TCommandRow", "バージョン情報(&A)..."), false, {},             false, &TCommandTarget::mnAboutClick,      nullptr,                            nullptr, nullptr, nullptr},
-    {TCommand::Previous,    TMenu::None, nullptr,                                                   false, PreviousKeys,   true,  nullptr,                            nullptr,                            nullptr, nullptr, nullptr},
+    {TCommand::Previous,    TMenu::None, nullptr,                                                   false, PreviousKeys,   true,  nullptr,                            nullptr,                            nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TCommandRow", "何もしない（抽選は戻せません）")},
     {TCommand::Blank,       TMenu::None, nullptr,                                                   false, BlankKeys,      true,  &TCommandTarget::ToggleBlank,       &TCommandTarget::Blanked,           QT_TRANSLATE_NOOP("TCommandRow", "画面を黒く"), QT_TRANSLATE_NOOP("TCommandRow", "画面を戻す"), nullptr},
     {TCommand::Void,        TMenu::None, nullptr,                                                   false, VoidKeys,       true,  &TCommandTarget::VoidDraw,          nullptr,                            QT_TRANSLATE_NOOP("TCommandRow", "取り消し"), nullptr, nullptr},
-    {TCommand::Card,        TMenu::None, nullptr,                                                   false, CardKeys,       true,  nullptr,                            nullptr,                            nullptr, nullptr, &TCommandTarget::TypeCardDigit},
+    {TCommand::Card,        TMenu::None, nullptr,                                                   false, CardKeys,       true,  nullptr,                            nullptr,                            nullptr, nullptr, &TCommandTarget::TypeCardDigit, QT_TRANSLATE_NOOP("TCommandRow", "取り消すカードの番号（バッチ表示中、Delete の前に）")},
 };
 // clang-format on
 
@@ -136,6 +147,8 @@ QString KeyName(int key)
         return QStringLiteral(".");
     case Qt::Key_Delete:
         return QStringLiteral("Delete");
+    case Qt::Key_Question:
+        return QStringLiteral("?");
     default:
         break;
     }
@@ -190,4 +203,25 @@ QString ButtonText(const TCommandRow& row, bool checked)
         return text;
     //: A console button's caption and the key that does the same
     return QCoreApplication::translate("TCommandRow", "%1（%2）").arg(text, KeyText(row.keys.front()));
+}
+
+QList<TKeyLine> KeyLines()
+{
+    QList<TKeyLine> lines;
+    for (const TCommandRow& row : Rows) {
+        if (row.keys.empty())
+            continue;
+        QString what;
+        if (row.help != nullptr) {
+            what = QCoreApplication::translate("TCommandRow", row.help);
+        } else if (row.caption != nullptr) {
+            // "開く(&O)..." and "&Open..." alike: the caption without its access key.
+            what = Caption(row);
+            what.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&')).remove(QLatin1String("..."));
+        } else if (row.button != nullptr) {
+            what = QCoreApplication::translate("TCommandRow", row.button);
+        }
+        lines.append({what.trimmed(), KeyTexts(row)});
+    }
+    return lines;
 }

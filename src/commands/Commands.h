@@ -9,7 +9,10 @@
 #include <span>
 
 // What a menu item, a key press or a console button does in the main window.
-enum class TCommand { None, Open, Select, Roll, Exit, ShowMenu, FullScreen, Sound, About, Previous, Blank, Void, Card };
+enum class TCommand {
+    None, Open, Select, Roll, Exit, ShowMenu, FullScreen, ShowOn, Swap, StartFullScreen, Sound, Keys, About, Previous,
+    Blank, Void, Card
+};
 
 // The menu bar's menus, left to right.
 enum class TMenu { None, File, View, Help };
@@ -38,6 +41,12 @@ public:
     virtual void mnExitClick() = 0;
     virtual void mnShowMenuClick() = 0;
     virtual void mnFullScreenClick() = 0;
+    // While full screen, the stage to the next screen.
+    virtual void mnSwapClick() = 0;
+    // Full screen on; nothing when it is on already.
+    virtual void mnStartClick() = 0;
+    // The keys at a glance.
+    virtual void mnKeysClick() = 0;
     // Sound on or off, kept for the next start.
     virtual void mnSoundClick() = 0;
     virtual void mnAboutClick() = 0;
@@ -82,6 +91,11 @@ struct TCommandRow {
     const char* buttonChecked;
     // In place of run, for a command that tells its keys apart: given the key.
     void (TCommandTarget::*runKey)(int key);
+    // What the keys at a glance say it does (UTF-8, Japanese); null: its
+    // caption, or else its button's.
+    const char* help = nullptr;
+    // Its menu item opens the list of screens to show the stage on.
+    bool screenList = false;
 
     bool Checkable() const { return checked != nullptr; }
 };
@@ -106,3 +120,12 @@ QString ShortcutText(const TCommandRow& row);
 QStringList KeyTexts(const TCommandRow& row);
 // The console's button caption with its first key: "抽選／次へ（Enter）".
 QString ButtonText(const TCommandRow& row, bool checked = false);
+
+// One line of the keys at a glance: what a command does, in the presenter's
+// language, and every key that runs it.
+struct TKeyLine {
+    QString What;
+    QStringList Keys;
+};
+// A line for every command that has keys, in the table's order.
+QList<TKeyLine> KeyLines();

@@ -3,6 +3,7 @@
 
 #include "console/ConsoleWindow.h"
 
+#include "console/KeysHelp.h"
 #include "console/StagePreview.h"
 #include "platform/Language.h"
 #include "presentation/RevealSequence.h"
@@ -147,6 +148,10 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     buttons->addWidget(blank_, 1);
 
     auto* grid = new QGridLayout(this);
+    // The screen sizes the console, never its contents: a window made wider
+    // than a small projector by its buttons' captions would drop out of full
+    // screen (Qt leaves it on growing a window's smallest size).
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
     grid->addWidget(preview_, 0, 0);
     grid->addLayout(status, 0, 1);
     grid->addLayout(entry, 1, 0);
@@ -229,10 +234,44 @@ void TConsoleWindow::hideEvent(QHideEvent* event)
 
 void TConsoleWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (KeysShown()) {
+        HideKeys();
+        event->accept();
+        return;
+    }
     if (commands_.KeyDown(*event))
         event->accept();
     else
         QWidget::keyPressEvent(event);
+}
+
+void TConsoleWindow::ShowKeys()
+{
+    if (keys_ == nullptr) {
+        keys_ = new TKeysHelp(this);
+        keys_->setFont(font());
+    }
+    keys_->setGeometry(rect().adjusted(width() / 8, height() / 10, -width() / 8, -height() / 10));
+    keys_->show();
+    keys_->raise();
+}
+
+void TConsoleWindow::HideKeys()
+{
+    if (keys_ != nullptr)
+        keys_->hide();
+}
+
+bool TConsoleWindow::KeysShown() const
+{
+    return keys_ != nullptr && keys_->isVisible();
+}
+
+void TConsoleWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (keys_ != nullptr)
+        keys_->setGeometry(rect().adjusted(width() / 8, height() / 10, -width() / 8, -height() / 10));
 }
 
 void TConsoleWindow::ConfirmVoid()

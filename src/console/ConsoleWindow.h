@@ -10,8 +10,9 @@
 #include "platform/WindowManager.h"
 
 #include <QListWidget>
-#include <functional>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QKeyEvent;
 class QLabel;
@@ -27,6 +28,8 @@ class TRevealSequence;
 namespace console {
 
 class TStagePreview;
+
+class TKeysHelp;
 
 // The presenter's screen: the stage as the audience sees it, the entry drawn
 // last in full, what the next press does, what is left, the winners so far
@@ -63,10 +66,16 @@ public:
     void OnChooseCard(std::function<void(std::size_t card)> choose) { chooseCard_ = std::move(choose); }
     QListWidget* FieldList() const { return fields_; }
 
+    // The keys at a glance over the console, until the next key.
+    void ShowKeys();
+    void HideKeys();
+    bool KeysShown() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Refresh();
@@ -99,6 +108,7 @@ private:
     QPushButton* blank_ = nullptr;
     QPushButton* roll_ = nullptr;
     QTimer* ticker_ = nullptr;
+    QPointer<TKeysHelp> keys_;
     std::function<void(std::size_t card)> chooseCard_;
 };
 

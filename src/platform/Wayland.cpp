@@ -3,6 +3,7 @@
 #include "Wayland.h"
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -81,6 +82,25 @@ wl_surface* WaylandSurface(QWindow* window)
     if (native == nullptr || window == nullptr || window->handle() == nullptr || WaylandDisplay() == nullptr)
         return nullptr;
     return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
+}
+
+bool RequestFullScreenOn(QWindow* window, QScreen* screen)
+{
+    QPlatformNativeInterface* native = Native();
+    if (native == nullptr || screen == nullptr || WaylandSurface(window) == nullptr)
+        return false;
+    // Qt's own objects: the request goes by its number in the protocol,
+    // whichever version Qt bound.
+    auto* toplevel = static_cast<xdg_toplevel*>(native->nativeResourceForWindow("xdg_toplevel", window));
+    auto* output = static_cast<wl_output*>(native->nativeResourceForScreen("output", screen));
+    if (toplevel == nullptr || output == nullptr)
+        return false;
+    // Out and in again: KWin takes the output only from a request that
+    // makes a window full screen, and ignores one for a window that is.
+    xdg_toplevel_unset_fullscreen(toplevel);
+    xdg_toplevel_set_fullscreen(toplevel, output);
+    wl_display_flush(WaylandDisplay());
+    return true;
 }
 
 std::unique_ptr<TWaylandIdleInhibitor> TWaylandIdleInhibitor::Create(QWindow* window)

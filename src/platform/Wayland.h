@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QScreen;
 class QWindow;
 struct wl_display;
 struct wl_surface;
@@ -19,6 +20,14 @@ wl_display* WaylandDisplay();
 // The surface of a shown window, as the compositor knows it; null off Wayland
 // or before the window is shown.
 wl_surface* WaylandSurface(QWindow* window);
+
+// Asks the compositor to fill `screen`'s output with the window, which is
+// full screen already: Qt asks only when the window's state changes, and
+// leaving full screen through Qt to come back on another output would leave
+// it windowed (Qt drops the second request as one for the state it had).
+// The compositor reports the window windowed for a moment on the way.
+// False where the window is no shown xdg-shell toplevel.
+bool RequestFullScreenOn(QWindow* window, QScreen* screen);
 
 // Keeps the compositor from going idle (blanking, locking) while the window's
 // surface shows, for as long as this lives: the idle-inhibit protocol. Sway

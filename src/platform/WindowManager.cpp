@@ -136,12 +136,28 @@ void ShowFullScreenOn(QWidget& window, QScreen* screen, TFullScreenWay way)
     // first, so a window manager fills that one; nobody acting on the state,
     // the window fills the screen by its own geometry.
     const bool shown = window.isVisible();
+    // A compositor moves a full-screen window to another output when asked;
+    // it is not the window's to place.
+    if (shown && window.isFullScreen() && !WindowPositionsKnown() && window.windowHandle() != nullptr) {
+        window.windowHandle()->setScreen(screen);
+        if (RequestFullScreenOn(window.windowHandle(), screen))
+            return;
+    }
+    // A window manager fills the screen a window is on: a window on another
+    // is taken there at its size, and comes back from full screen there.
+    const bool elsewhere = shown && !window.isFullScreen() && way == TFullScreenWay::WindowState
+        && WindowPositionsKnown() && window.screen() != screen;
     const bool moved = !shown || window.isFullScreen() || way == TFullScreenWay::Geometry;
     // Out of full screen first: a move would be refused, or drop the state, while in it.
     if (shown && window.isFullScreen())
         window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
-    if (moved)
+    if (moved) {
         window.setGeometry(screen->geometry());
+    } else if (elsewhere) {
+        QRect placed = window.geometry();
+        placed.moveCenter(screen->geometry().center());
+        window.setGeometry(placed);
+    }
     window.winId();
     window.windowHandle()->setScreen(screen);
     // Moving drops the full-screen state, so it is set last; with nobody

@@ -3,6 +3,7 @@
 
 #include "MainForm.h"
 
+#include "ScreenMenu.h"
 #include "platform/ErrorHandler.h"
 #include "presentation/AudienceView.h"
 
@@ -32,6 +33,9 @@ constexpr QPoint InitialPosition(192, 107);
 constexpr QSize InitialOuterSize(654, 565);
 const char* const DefaultDataFile = "data.csv";
 const char* const SoundSetting = "sound";
+// The screen chosen for the stage, by name and model.
+const char* const ScreenNameSetting = "stage/screen";
+const char* const ScreenModelSetting = "stage/model";
 
 // Kept in the user's configuration folder (~/.config/tessaran/tessaran.conf).
 QSettings Settings()
@@ -90,13 +94,31 @@ TForm1::TForm1(TFormOptions options, QWidget* parent)
       view_(new presentation::TAudienceView(this)),
       startFile_(std::move(options.StartFile)),
       resumeRecord_(std::move(options.ResumeRecord)),
-      presentation_(*this, *view_, [this] { return MakeConsole(); })
+      presentation_(*this, *view_, [this] { return MakeConsole(); },
+          options.Clock != nullptr ? *options.Clock : platform::TClock::System())
 {
     setWindowTitle(QStringLiteral("Tessaran"));
     setAcceptDrops(true);
     setCentralWidget(view_);
     view_->setFont(platform::WindowFont());
     view_->setFocus();
+    {
+        // Used when that screen is there, passed over in silence when not.
+        const QSettings settings = Settings();
+        if (settings.contains(QLatin1String(ScreenNameSetting)))
+            presentation_.SetChoice(TScreenChoice{settings.value(QLatin1String(ScreenNameSetting)).toString(),
+                settings.value(QLatin1String(ScreenModelSetting)).toString()});
+    }
+    connect(&presentation_, &TPresentationMode::ChoiceChanged, this, [this] {
+        QSettings settings = Settings();
+        if (const std::optional<TScreenChoice>& choice = presentation_.Choice()) {
+            settings.setValue(QLatin1String(ScreenNameSetting), choice->Name);
+            settings.setValue(QLatin1String(ScreenModelSetting), choice->Model);
+        } else {
+            settings.remove(QLatin1String(ScreenNameSetting));
+            settings.remove(QLatin1String(ScreenModelSetting));
+        }
+    });
     CreateMenus();
     PlaceWindow();
 
@@ -146,6 +168,12 @@ void TForm1::CreateMenus()
                 continue;
             if (row.separatorBefore)
                 items->addSeparator();
+            if (row.screenList) {
+                mnShowOn_ = new TScreenMenu(Caption(row), presentation_,
+                    [this](const std::optional<TScreenChoice>& choice) { ChooseScreen(choice); }, items);
+                items->addMenu(mnShowOn_);
+                continue;
+            }
             const QString caption = Caption(row);
             const QString shortcut = ShortcutText(row);
             QAction* action = items->addAction(shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut);
@@ -257,6 +285,12 @@ void TForm1::FormShow()
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    // The keys at a glance over the console go with the next key, which does nothing else.
+    if (console::TConsoleWindow* console = Console(); console != nullptr && console->KeysShown()) {
+        console->HideKeys();
+        event->accept();
+        return;
+    }
     if (dispatch_.KeyDown(*event))
         event->accept();
     else
@@ -421,6 +455,56 @@ void TForm1::mnFullScreenClick()
     presentation_.Toggle();
     activateWindow();
     view_->setFocus();
+}
+
+void TForm1::mnSwapClick()
+{
+    presentation_.Swap();
+    activateWindow();
+    view_->setFocus();
+}
+
+void TForm1::mnStartClick()
+{
+    presentation_.TurnOn();
+    activateWindow();
+    view_->setFocus();
+}
+
+void TForm1::ChooseScreen(const std::optional<TScreenChoice>& choice)
+{
+    platform::RunHandler([this, &choice] { presentation_.ShowOn(choice); });
+    SyncChecks();
+    activateWindow();
+    view_->setFocus();
+}
+
+// Never on the stage the audience sees: over the console where one is open
+// beside it, else in a window of its own.
+void TForm1::mnKeysClick()
+{
+    if (console::TConsoleWindow* console = Console(); console != nullptr && console->isVisible() && Presenting()) {
+        console->ShowKeys();
+        return;
+    }
+    if (keysWindow_ == nullptr) {
+        keysWindow_ = new console::TKeysHelp();
+        keysWindow_->setFont(font());
+        // The keys go back to the stage once it closes.
+        connect(keysWindow_, &QObject::destroyed, this, [this] {
+            activateWindow();
+            view_->setFocus();
+        });
+    }
+    keysWindow_->adjustSize();
+    if (const QScreen* screen = this->screen()) {
+        QRect placed(QPoint(), keysWindow_->size());
+        placed.moveCenter(screen->geometry().center());
+        keysWindow_->move(placed.topLeft());
+    }
+    keysWindow_->show();
+    keysWindow_->raise();
+    keysWindow_->activateWindow();
 }
 
 // Opened with full screen; its keys and buttons run through this window's dispatch.

@@ -7,12 +7,14 @@
 #include "PartyFiles.h"
 #include "PresentationMode.h"
 #include "console/ConsoleWindow.h"
+#include "console/KeysHelp.h"
 #include "platform/Bitmap.h"
 #include "presentation/StagedDraw.h"
 #include "record/Record.h"
 #include "sound/SoundEffects.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -43,6 +45,8 @@ struct TFormOptions {
     // cannot be resumed is reported, and the window loads as without it.
     std::optional<std::string> ResumeRecord {};
     record::TRecordOptions Record {};
+    // What presentation mode times its switches by; the system's clock when null.
+    platform::TClock* Clock = nullptr;
 };
 
 // The main window: the stage, its menu, keys and commands. The draw itself is
@@ -84,6 +88,10 @@ public:
     QMenu* FileMenu() const { return mnFile_; }
     QMenu* ViewMenu() const { return mnView_; }
     QMenu* HelpMenu() const { return mnHelp_; }
+    // View > Show On: the screens the stage can go to.
+    QMenu* ScreenMenu() const { return mnShowOn_; }
+    // The keys at a glance in a window of their own; null when none is open.
+    console::TKeysHelp* KeysWindow() const { return keysWindow_; }
     // The presenter's console beside a full-screen stage; null when none is open.
     console::TConsoleWindow* Console() const { return presentation_.Console(); }
 
@@ -105,6 +113,11 @@ private:
     void mnExitClick() override;
     void mnShowMenuClick() override;
     void mnFullScreenClick() override;
+    void mnSwapClick() override;
+    void mnStartClick() override;
+    void mnKeysClick() override;
+    // The stage to the screen chosen in View > Show On, kept for the next start.
+    void ChooseScreen(const std::optional<TScreenChoice>& choice);
     void mnSoundClick() override;
     void mnAboutClick() override;
     void ToggleBlank() override;
@@ -140,6 +153,8 @@ private:
     QMenu* mnFile_ = nullptr;
     QMenu* mnView_ = nullptr;
     QMenu* mnHelp_ = nullptr;
+    QMenu* mnShowOn_ = nullptr;
+    QPointer<console::TKeysHelp> keysWindow_;
     // The menu items of the checkable commands; their marks follow the
     // commands' state, never Qt's own toggling of a checked item.
     std::map<TCommand, QAction*> checkItems_;

@@ -18,14 +18,12 @@
 // tells: QT_LOGGING_RULES="tessaran.presentation.debug=true" shows it. A
 // Wayland compositor may offer no other way to see where a window went.
 Q_LOGGING_CATEGORY(lcPresentation, "tessaran.presentation", QtWarningMsg)
+// The sizes the window system gave them, each time: "stage 1024×768;
+// console 1280×1024". Where a compositor says only which output a window
+// entered, the size shows which output it fills.
+Q_LOGGING_CATEGORY(lcPresentationSize, "tessaran.presentation.size", QtWarningMsg)
 
 namespace {
-
-// How long after a switch of ours the window system's reports to the contrary
-// are taken for ones sent before it heard us, in milliseconds. KWin was seen
-// to send such a report 5 ms after our request and again after its answer,
-// when it moved the keyboard to the stage; a busy machine takes longer.
-constexpr int SettleTime = 2000;
 
 // "full screen on HDMI-1", "windowed on eDP-1, active" (it has the keys), "closed".
 QString Where(const QWidget* widget)
@@ -38,18 +36,6 @@ QString Where(const QWidget* widget)
         screen != nullptr ? screen->name() : QStringLiteral("no screen"),
         widget->isActiveWindow() ? QStringLiteral(", active") : QString());
 }
-
-// Counts a switch of our own for as long as it lives.
-class TOwnSwitch {
-public:
-    explicit TOwnSwitch(int& count) : count_(count) { ++count_; }
-    ~TOwnSwitch() { --count_; }
-    TOwnSwitch(const TOwnSwitch&) = delete;
-    TOwnSwitch& operator=(const TOwnSwitch&) = delete;
-
-private:
-    int& count_;
-};
 
 QScreen* ScreenAt(int index)
 {
@@ -64,16 +50,10 @@ int IndexOf(const QScreen* screen)
 
 } // namespace
 
-TPresentationMode::TPresentationMode(QWidget& window, QWidget& view, TConsoleFactory makeConsole)
-    : window_(window), makeConsole_(std::move(makeConsole)), pointerHider_(new TPointerHider(&view))
+TPresentationMode::TPresentationMode(QWidget& window, QWidget& view, TConsoleFactory makeConsole, platform::TClock& clock)
+    : window_(window), makeConsole_(std::move(makeConsole)), pointerHider_(new TPointerHider(&view)), clock_(clock)
 {
     window_.installEventFilter(this);
-    settled_.setSingleShot(true);
-    settled_.setInterval(SettleTime);
-    connect(&settled_, &QTimer::timeout, this, [this] {
-        asked_.reset();
-        Follow();
-    });
     // A projector plugged in or pulled mid-evening.
     for (QScreen* screen : QGuiApplication::screens())
         WatchScreen(screen);
@@ -101,35 +81,98 @@ bool TPresentationMode::HidesPointer() const
 // what was asked; what it says meanwhile may be from before.
 void TPresentationMode::Toggle()
 {
-    if (asked_.value_or(FullScreen()))
+    if (Presenting())
         Leave();
     else
         Enter();
 }
 
+void TPresentationMode::TurnOn()
+{
+    if (!Presenting())
+        Enter();
+}
+
+int TPresentationMode::ChosenScreen() const
+{
+    return ::ChosenScreen(Desktop().Identities, choice_);
+}
+
+void TPresentationMode::ShowOn(std::optional<TScreenChoice> choice)
+{
+    Choose(std::move(choice));
+    if (!Presenting()) {
+        Enter();
+        return;
+    }
+    const int chosen = ChosenScreen();
+    if (chosen < 0)
+        return; // the window's own screen: where the stage already is
+    const TDesktop desktop = Desktop();
+    const int stage = ScreenOf(desktop, PlaceOf(window_));
+    if (chosen == stage)
+        return;
+    const int console = console_ != nullptr ? ScreenOf(desktop, PlaceOf(*console_)) : -1;
+    MoveStage(PlanMove(desktop, stage, console, chosen));
+}
+
+void TPresentationMode::Swap()
+{
+    if (!Presenting())
+        return;
+    const TDesktop desktop = Desktop();
+    const int stage = ScreenOf(desktop, PlaceOf(window_));
+    const int console = console_ != nullptr ? ScreenOf(desktop, PlaceOf(*console_)) : -1;
+    const TFullScreenPlan plan = PlanSwap(desktop, stage, console);
+    if (plan.AudienceScreen == stage)
+        return;
+    Choose(ChoiceOf(desktop.Identities[plan.AudienceScreen]));
+    MoveStage(plan);
+}
+
+void TPresentationMode::Choose(std::optional<TScreenChoice> choice)
+{
+    if (choice_ == choice)
+        return;
+    choice_ = std::move(choice);
+    emit ChoiceChanged();
+}
+
+// The console first, off the screen the stage is coming to.
+void TPresentationMode::MoveStage(const TFullScreenPlan& plan)
+{
+    QScreen* screen = ScreenAt(plan.AudienceScreen);
+    if (screen == nullptr)
+        return;
+    fullScreenOn_ = screen;
+    Ask(true);
+    const bool consoleOpen = console_ != nullptr;
+    if (consoleOpen)
+        OpenConsole(plan.ConsoleScreen);
+    platform::ShowFullScreenOn(window_, screen, way_);
+    if (!consoleOpen)
+        OpenConsole(plan.ConsoleScreen);
+}
+
 void TPresentationMode::Enter()
 {
     const TDesktop desktop = Desktop();
-    const TFullScreenPlan plan = PlanFullScreen(desktop, PlaceOf(window_), IndexOf(formerScreen_));
+    const TFullScreenPlan plan = PlanFullScreen(desktop, PlaceOf(window_), IndexOf(formerScreen_), choice_);
     way_ = desktop.Way;
     saved_ = window_.geometry();
     QScreen* screen = ScreenAt(plan.AudienceScreen);
     fullScreenOn_ = screen;
     Ask(true);
-    {
-        const TOwnSwitch own(switching_);
-        // The window system fills the screen the window is given and, on
-        // the way back, puts it where it was; the native window stays.
-        platform::ShowFullScreenOn(window_, screen != nullptr ? screen : window_.screen(), way_);
-    }
+    // The window system fills the screen the window is given and, on the
+    // way back, puts it where it was; the native window stays.
+    platform::ShowFullScreenOn(window_, screen != nullptr ? screen : window_.screen(), way_);
     SetOn(true, plan.ConsoleScreen);
 }
 
 void TPresentationMode::Leave()
 {
-    SetOn(false, -1);
     Ask(false);
-    const TOwnSwitch own(switching_);
+    SetOn(false, -1);
     const TDesktop desktop = Desktop();
     // A compositor puts the window back where it was, even on a screen that
     // has gone meanwhile (KWin does), and the program cannot move it there:
@@ -143,24 +186,27 @@ void TPresentationMode::Leave()
         return;
     }
     window_.setWindowState(window_.windowState() & ~Qt::WindowFullScreen);
-    // Nobody else keeps the old place on bare X. Its screen may have gone meanwhile.
-    if (way_ == platform::TFullScreenWay::Geometry && saved_.isValid())
+    // Nobody else keeps the old place on bare X, nor the place on another
+    // screen than the one the stage went to. Its screen may have gone meanwhile.
+    const bool cameFromElsewhere = desktop.PositionsKnown && saved_.isValid()
+        && ScreenHolding(saved_, desktop.Screens) != IndexOf(fullScreenOn_);
+    if ((way_ == platform::TFullScreenWay::Geometry || cameFromElsewhere) && saved_.isValid())
         window_.setGeometry(KeptOnScreen(saved_, desktop.Screens));
 }
 
+// The state changes our switch makes meanwhile, here and in the window
+// system, are not news; once it has settled, the window's state counts again.
 void TPresentationMode::Ask(bool fullScreen)
 {
-    asked_ = fullScreen;
-    settled_.start();
+    asked_ = TRequest{fullScreen, clock_.Now() + SettleTime};
+    clock_.CallAt(asked_->Until, this, [this] { Follow(); });
 }
 
-// After the window system changed the state, by itself or answering us; once
-// our own switch has settled, whatever the window has then.
+// After the window system changed the state, by itself or answering us, and
+// once our own switch has settled: the mode comes to what Presenting() says.
 void TPresentationMode::Follow()
 {
-    if (switching_ > 0 || (asked_ && FullScreen() != *asked_))
-        return;
-    if (FullScreen() == on_)
+    if (Settling() || Presenting() == ModeOn())
         return;
     way_ = platform::FullScreenWay();
     saved_ = QRect();
@@ -171,6 +217,7 @@ void TPresentationMode::Follow()
 // The idle hold first: an error there leaves the rest as it was.
 void TPresentationMode::SetOn(bool on, int consoleScreen)
 {
+    const bool was = ModeOn();
     if (on) {
         idleHold_.Inhibit(tr("抽選を全画面で表示中"), window_.windowHandle());
         pointerHider_->SetEnabled(true);
@@ -180,10 +227,8 @@ void TPresentationMode::SetOn(bool on, int consoleScreen)
         pointerHider_->SetEnabled(false);
         idleHold_.Release();
     }
-    if (on_ != on) {
-        on_ = on;
+    if (ModeOn() != was)
         emit Changed(on);
-    }
 }
 
 // Shown without activating, so the keys stay with the stage.
@@ -195,6 +240,8 @@ void TPresentationMode::OpenConsole(int screen)
     if (console_ == nullptr) {
         console_ = makeConsole_();
         console_->installEventFilter(this);
+    } else if (console_->isVisible() && console_->isFullScreen() && console_->windowHandle()->screen() == target) {
+        return; // already there
     }
     console_->ShowOn(target, way_);
     connect(console_->windowHandle(), &QWindow::screenChanged, this, &TPresentationMode::Report, Qt::UniqueConnection);
@@ -216,6 +263,13 @@ void TPresentationMode::Report() const
 {
     if (lcPresentation().isDebugEnabled())
         qCDebug(lcPresentation).noquote() << QStringLiteral("stage: %1; console: %2").arg(Where(&window_), Where(console_.get()));
+    if (lcPresentationSize().isDebugEnabled()) {
+        const auto size = [](const QWidget* widget) {
+            return widget != nullptr && widget->isVisible()
+                ? QStringLiteral("%1×%2").arg(widget->width()).arg(widget->height()) : QStringLiteral("closed");
+        };
+        qCDebug(lcPresentationSize).noquote() << QStringLiteral("stage %1; console %2").arg(size(&window_), size(console_.get()));
+    }
 }
 
 bool TPresentationMode::eventFilter(QObject* watched, QEvent* event)
@@ -228,6 +282,9 @@ bool TPresentationMode::eventFilter(QObject* watched, QEvent* event)
     // hears changes only. Followed once the change is through: the window
     // system may still be telling the rest of it.
     const bool stage = watched == &window_ || watched == window_.windowHandle();
+    if (type == QEvent::Resize && (watched == &window_ || watched == console_.get())
+        && lcPresentationSize().isDebugEnabled())
+        QMetaObject::invokeMethod(this, &TPresentationMode::Report, Qt::QueuedConnection);
     if (stage && type == QEvent::WindowStateChange)
         QMetaObject::invokeMethod(this, &TPresentationMode::Follow, Qt::QueuedConnection);
     if (watched == &window_ && type == QEvent::Show && !shown_)
@@ -284,7 +341,7 @@ void TPresentationMode::FollowScreens()
     else if (plan.ConsoleScreen >= 0)
         OpenConsole(plan.ConsoleScreen);
     if (plan.Refill) {
-        const TOwnSwitch own(switching_);
+        Ask(true);
         platform::ShowFullScreenOn(window_, ScreenAt(*plan.Refill), platform::TFullScreenWay::Geometry);
     }
     if (plan.MoveTo)
@@ -296,9 +353,17 @@ TDesktop TPresentationMode::Desktop() const
     TDesktop desktop;
     desktop.PositionsKnown = platform::WindowPositionsKnown();
     desktop.Way = platform::FullScreenWay();
-    for (const QScreen* screen : QGuiApplication::screens())
+    for (const QScreen* screen : QGuiApplication::screens()) {
         desktop.Screens << screen->geometry();
+        desktop.Identities << IdentityOf(*screen);
+    }
     return desktop;
+}
+
+TScreenIdentity IdentityOf(const QScreen& screen)
+{
+    const QSize pixels = (QSizeF(screen.geometry().size()) * screen.devicePixelRatio()).toSize();
+    return {screen.name(), screen.manufacturer(), screen.model(), pixels};
 }
 
 TWindowPlace TPresentationMode::PlaceOf(const QWidget& widget) const

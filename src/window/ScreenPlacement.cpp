@@ -95,13 +95,56 @@ int ScreenOf(const TDesktop& desktop, const TWindowPlace& window)
     return window.Screen >= 0 && window.Screen < desktop.Screens.size() ? window.Screen : 0;
 }
 
-TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former)
+QString ScreenLabel(const TScreenIdentity& screen)
+{
+    // Some displays repeat the maker at the head of the model's name.
+    QString what = screen.Model.startsWith(screen.Maker) ? screen.Model : screen.Maker + QLatin1Char(' ') + screen.Model;
+    what = what.trimmed();
+    const QString size = QStringLiteral("%1×%2").arg(screen.Size.width()).arg(screen.Size.height());
+    return QStringLiteral("%1: %2").arg(screen.Name, what.isEmpty() ? size : what + QStringLiteral(", ") + size);
+}
+
+TScreenChoice ChoiceOf(const TScreenIdentity& screen)
+{
+    return {screen.Name, screen.Model};
+}
+
+int ChosenScreen(const QList<TScreenIdentity>& screens, const std::optional<TScreenChoice>& choice)
+{
+    if (!choice)
+        return -1;
+    for (int i = 0; i < screens.size(); ++i)
+        if (ChoiceOf(screens[i]) == *choice)
+            return i;
+    return -1;
+}
+
+TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former,
+    const std::optional<TScreenChoice>& choice)
 {
     TFullScreenPlan plan;
-    plan.AudienceScreen = ScreenOf(desktop, window);
-    if (plan.AudienceScreen >= 0)
-        plan.ConsoleScreen = ConsoleScreen(plan.AudienceScreen, former, static_cast<int>(desktop.Screens.size()));
+    const int own = ScreenOf(desktop, window);
+    if (own < 0)
+        return plan;
+    const int chosen = ChosenScreen(desktop.Identities, choice);
+    plan.AudienceScreen = chosen >= 0 && chosen < desktop.Screens.size() ? chosen : own;
+    plan.ConsoleScreen = ConsoleScreen(plan.AudienceScreen, own != plan.AudienceScreen ? own : former,
+        static_cast<int>(desktop.Screens.size()));
     return plan;
+}
+
+TFullScreenPlan PlanMove(const TDesktop& desktop, int stage, int console, int target)
+{
+    const int count = static_cast<int>(desktop.Screens.size());
+    return {target, ConsoleScreen(target, console >= 0 && console != target ? console : stage, count)};
+}
+
+TFullScreenPlan PlanSwap(const TDesktop& desktop, int stage, int console)
+{
+    const int count = static_cast<int>(desktop.Screens.size());
+    if (stage < 0 || stage >= count || count < 2)
+        return {stage, -1};
+    return PlanMove(desktop, stage, console, (stage + 1) % count);
 }
 
 TScreensPlan PlanScreensChanged(const TDesktop& desktop, bool fullScreen, const TWindowPlace& window,

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -29,6 +31,32 @@ QRect KeptOnScreen(const QRect& window, const QList<QRect>& screens);
 // stage's. -1 with fewer than two screens.
 int ConsoleScreen(int stage, int former, int screenCount);
 
+// What a screen is called and what it is, as the window system tells.
+struct TScreenIdentity {
+    QString Name;  // its connector: "HDMI-1", "eDP-1"
+    QString Maker; // empty where the display does not say
+    QString Model;
+    QSize Size;    // in the screen's own pixels
+};
+
+// "HDMI-1: BenQ GW2480, 1920×1080"; "eDP-1: 1366×768" where the display
+// names neither maker nor model.
+QString ScreenLabel(const TScreenIdentity& screen);
+
+// The screen the presenter chose for the stage, kept for the next start by
+// its name and model: another projector on the same connector is not it.
+struct TScreenChoice {
+    QString Name;
+    QString Model;
+    friend bool operator==(const TScreenChoice&, const TScreenChoice&) = default;
+};
+
+TScreenChoice ChoiceOf(const TScreenIdentity& screen);
+
+// Index of the chosen screen among `screens`; -1 without a choice or when
+// that screen is not there.
+int ChosenScreen(const QList<TScreenIdentity>& screens, const std::optional<TScreenChoice>& choice);
+
 // The desktop as presentation mode finds it when it decides.
 struct TDesktop {
     // Whether windows learn their place on the desktop (not on Wayland: there
@@ -36,6 +64,8 @@ struct TDesktop {
     bool PositionsKnown = true;
     platform::TFullScreenWay Way = platform::TFullScreenWay::WindowState;
     QList<QRect> Screens; // primary first
+    // What each of Screens is, in the same order; empty where it does not matter.
+    QList<TScreenIdentity> Identities {};
 };
 
 // Where a window is, as far as the window system tells: its frame, in the
@@ -58,9 +88,21 @@ struct TFullScreenPlan {
 };
 
 // Full screen for a window at `window`, the presenter having worked on
-// screen `former` before (-1 if unknown): the stage fills the window's own
-// screen, the console the one `ConsoleScreen` picks.
-TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former);
+// screen `former` before (-1 if unknown): the stage fills the screen chosen
+// where it is there, else the window's own screen; the console goes on the
+// window's own screen when the stage went elsewhere, else on the one
+// `ConsoleScreen` picks.
+TFullScreenPlan PlanFullScreen(const TDesktop& desktop, const TWindowPlace& window, int former,
+    const std::optional<TScreenChoice>& choice = std::nullopt);
+
+// The full-screen stage on screen `stage` moved to screen `target`; the
+// console, on screen `console` (-1: none), stays where it is unless the stage
+// comes there, and then takes the stage's old screen.
+TFullScreenPlan PlanMove(const TDesktop& desktop, int stage, int console, int target);
+
+// The same to the next screen, after the last the first. With one screen
+// nothing moves.
+TFullScreenPlan PlanSwap(const TDesktop& desktop, int stage, int console);
 
 // What follows a screen coming, going or changing.
 struct TScreensPlan {

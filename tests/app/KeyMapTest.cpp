@@ -65,6 +65,20 @@ TEST(KeyMap, SameNetEffectWithAndWithoutTheMenuBar)
         {"M", Qt::Key_M, {}, TCommand::Sound},
         {"Shift+M", Qt::Key_M, Shift, TCommand::Sound},
         {"Alt+M", Qt::Key_M, Alt, TCommand::None},
+        {"S", Qt::Key_S, {}, TCommand::Swap},
+        {"Shift+S", Qt::Key_S, Shift, TCommand::Swap},
+        {"Ctrl+S", Qt::Key_S, Ctrl, TCommand::None},
+        {"Alt+S", Qt::Key_S, Alt, TCommand::None},
+        {"F5", Qt::Key_F5, {}, TCommand::StartFullScreen},
+        {"Shift+F5", Qt::Key_F5, Shift, TCommand::StartFullScreen},
+        {"Ctrl+F5", Qt::Key_F5, Ctrl, TCommand::None},
+        {"Alt+F5", Qt::Key_F5, Alt, TCommand::None},
+        {"F1", Qt::Key_F1, {}, TCommand::Keys},
+        {"Shift+F1", Qt::Key_F1, Shift, TCommand::Keys},
+        {"Ctrl+F1", Qt::Key_F1, Ctrl, TCommand::None},
+        {"?", Qt::Key_Question, {}, TCommand::Keys},
+        {"Shift+? (most layouts)", Qt::Key_Question, Shift, TCommand::Keys},
+        {"Alt+?", Qt::Key_Question, Alt, TCommand::None},
     };
     for (const TMenuState menu : {TMenuState::Attached, TMenuState::Detached}) {
         for (const Row& row : rows) {

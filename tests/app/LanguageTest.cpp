@@ -251,11 +251,12 @@ TEST(Language, TheWindowSpeaksTheChosenLanguage)
     };
     const Case cases[] = {
         {"ja", {"ファイル(&F)", "表示(&V)", "ヘルプ(&H)"}, {"開く(&O)...\tCtrl+O", "抽選(&S)\tEnter", "ドラムロール(&R)\tD", "終了(&X)\tAlt+F4"},
-            {"メニューバー(&M)\tEsc", "全画面表示(&F)\tAlt+Enter", "効果音(&S)\tM"}, {"バージョン情報(&A)..."}, "入力ファイルを選択してください。",
+            {"メニューバー(&M)\tEsc", "全画面表示(&F)\tAlt+Enter", "表示先(&O)", "次の画面へ(&N)\tS", "効果音(&S)\tM"},
+            {"キー一覧(&K)\tF1", "バージョン情報(&A)..."}, "入力ファイルを選択してください。",
             {"CSV ファイル (*.csv)", "全てのファイル (*.*)"}, "ファイル missing.csv は開けません.", "背景画像 %1 は画像として読めません.", "次の当選者を抽選", "残り 3 件", "まだ抽選していません"},
         {"en", {"&File", "&View", "&Help"}, {"&Open...\tCtrl+O", "&Draw\tEnter", "Drum &Roll\tD", "E&xit\tAlt+F4"},
-            {"&Menu Bar\tEsc", "&Full Screen\tAlt+Enter", "&Sound Effects\tM"},
-            {"&About Tessaran..."}, "Choose the data file", {"CSV files (*.csv)", "All files (*.*)"}, "The file missing.csv cannot be opened.",
+            {"&Menu Bar\tEsc", "&Full Screen\tAlt+Enter", "Show &On", "&Next Screen\tS", "&Sound Effects\tM"},
+            {"&Keys\tF1", "&About Tessaran..."}, "Choose the data file", {"CSV files (*.csv)", "All files (*.*)"}, "The file missing.csv cannot be opened.",
             "The backdrop picture %1 cannot be read as a picture.", "Draw the next winner", "3 entries left", "none yet"},
     };
     TempDir dir;

@@ -80,8 +80,9 @@ TEST_F(MainFormTest, StartsWithTheMenuAndAnEmptyBackdrop)
     EXPECT_EQ(Captions(form.FileMenu()), (QStringList{QStringLiteral("開く(&O)...\tCtrl+O"), QStringLiteral("-"), QStringLiteral("抽選(&S)\tEnter"),
                                                      QStringLiteral("ドラムロール(&R)\tD"), QStringLiteral("-"), QStringLiteral("終了(&X)\tAlt+F4")}));
     EXPECT_EQ(Captions(form.ViewMenu()), (QStringList{QStringLiteral("メニューバー(&M)\tEsc"), QStringLiteral("全画面表示(&F)\tAlt+Enter"),
+                                                     QStringLiteral("表示先(&O)"), QStringLiteral("次の画面へ(&N)\tS"),
                                                      QStringLiteral("-"), QStringLiteral("効果音(&S)\tM")}));
-    EXPECT_EQ(Captions(form.HelpMenu()), (QStringList{QStringLiteral("バージョン情報(&A)...")}));
+    EXPECT_EQ(Captions(form.HelpMenu()), (QStringList{QStringLiteral("キー一覧(&K)\tF1"), QStringLiteral("バージョン情報(&A)...")}));
     EXPECT_TRUE(form.ViewMenu()->actions().at(0)->isChecked());
     EXPECT_FALSE(form.ViewMenu()->actions().at(1)->isChecked());
     EXPECT_FALSE(form.ViewMenu()->actions().at(3)->isChecked()); // sound is off until switched on

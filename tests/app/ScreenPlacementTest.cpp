@@ -168,3 +168,107 @@ TEST(ScreenPlacement, ConsoleBesideTheStage)
         EXPECT_EQ(ConsoleScreen(c.stage, c.former, c.count), c.expected);
     }
 }
+
+// What the menu lists: the connector, then maker and model where the display
+// names them, then its size in its own pixels.
+TEST(ScreenPlacement, ScreensAreLabelledByNameMakerModelAndSize)
+{
+    const struct {
+        TScreenIdentity screen;
+        const char* expected;
+    } cases[] = {
+        {{"HDMI-1", "BenQ", "GW2480", QSize(1920, 1080)}, "HDMI-1: BenQ GW2480, 1920×1080"},
+        {{"eDP-1", "", "", QSize(1366, 768)}, "eDP-1: 1366×768"},
+        {{"DP-2", "", "PJ-X1", QSize(1024, 768)}, "DP-2: PJ-X1, 1024×768"},
+        {{"DP-3", "ACME", "", QSize(800, 600)}, "DP-3: ACME, 800×600"},
+        {{"HDMI-2", "ACME", "ACME Beam 7", QSize(3840, 2160)}, "HDMI-2: ACME Beam 7, 3840×2160"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenLabel(c.screen), QString::fromUtf8(c.expected));
+}
+
+// Where the stage and the console go, by the screens there, what they are
+// called, the choice kept and the screen the window is on.
+TEST(ScreenPlacement, ChosenScreenTakesTheStageWhereItIsThere)
+{
+    const TScreenIdentity panel{"eDP-1", "", "", QSize(1280, 1024)};
+    const TScreenIdentity benq{"HDMI-1", "BenQ", "GW2480", QSize(1024, 768)};
+    const TScreenIdentity otherProjector{"HDMI-1", "ACME", "Beam 7", QSize(1024, 768)};
+    const TScreenIdentity benqElsewhere{"DP-1", "BenQ", "GW2480", QSize(1024, 768)};
+    const TScreenIdentity third{"DP-2", "", "", QSize(1024, 768)};
+    const QRect onLaptop(192, 107, 654, 565);
+    const QRect onRight(1400, 100, 654, 565);
+    const QRect farRight(2400, 0, 1024, 768);
+    const std::optional<TScreenChoice> none;
+    const TScreenChoice keptBenq{"HDMI-1", "GW2480"};
+    const TScreenChoice keptPanel{"eDP-1", ""};
+    struct ChoiceCase {
+        const char* name;
+        bool positionsKnown;
+        QList<TScreenIdentity> identities; // the screens at Laptop, Right, farRight; none known: the first two
+        std::optional<TScreenChoice> choice;
+        QRect frame;
+        int windowScreen;
+        int former;
+        int audience;
+        int console;
+    };
+    const ChoiceCase cases[] = {
+        {"no choice: the window's own screen", true, {panel, benq}, none, onLaptop, 0, -1, 0, 1},
+        {"chosen projector there, window on the laptop", true, {panel, benq}, keptBenq, onLaptop, 0, -1, 1, 0},
+        {"chosen projector there, window already on it", true, {panel, benq}, keptBenq, onRight, 1, -1, 1, 0},
+        {"chosen laptop, window on the projector", true, {panel, benq}, keptPanel, onRight, 1, -1, 0, 1},
+        {"chosen projector absent: the window's own, silently", true, {panel}, keptBenq, onLaptop, 0, -1, 0, -1},
+        {"chosen name, another model on it: not the one", true, {panel, otherProjector}, keptBenq, onLaptop, 0, -1, 0, 1},
+        {"chosen model on another connector: not the one", true, {panel, benqElsewhere}, keptBenq, onLaptop, 0, -1, 0, 1},
+        {"three screens, console on the window's own", true, {panel, third, benq}, keptBenq, onRight, 1, 0, 2, 1},
+        {"three screens, window on the chosen: console where it came from", true, {panel, benq, third}, keptBenq, onRight,
+            1, 2, 1, 2},
+        {"no names known: the window's own", true, {}, keptBenq, onRight, 1, -1, 1, 0},
+        {"no positions, chosen projector", false, {panel, benq}, keptBenq, onLaptop, 0, -1, 1, 0},
+        {"no positions, chosen laptop, window on the projector", false, {panel, benq}, keptPanel, onLaptop, 1, -1, 0, 1},
+        {"no positions, chosen absent", false, {panel, third}, keptBenq, onLaptop, 1, -1, 1, 0},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QRect> screens{Laptop, Right, farRight};
+        const TDesktop desktop{c.positionsKnown, platform::TFullScreenWay::WindowState,
+            screens.first(c.identities.isEmpty() ? 2 : c.identities.size()), c.identities};
+        const TFullScreenPlan plan = PlanFullScreen(desktop, {c.frame, c.windowScreen}, c.former, c.choice);
+        EXPECT_EQ(plan.AudienceScreen, c.audience);
+        EXPECT_EQ(plan.ConsoleScreen, c.console);
+    }
+}
+
+// The swap key: the stage to the next screen, round to the first; the
+// console keeps its screen unless the stage takes it.
+TEST(ScreenPlacement, SwapMovesTheStageOnAndTheConsoleOutOfItsWay)
+{
+    struct SwapCase {
+        const char* name;
+        int screens;
+        int stage;
+        int console;
+        int audience;
+        int consoleAfter;
+    };
+    const SwapCase cases[] = {
+        {"two screens: they trade places", 2, 0, 1, 1, 0},
+        {"two screens, back again", 2, 1, 0, 0, 1},
+        {"two screens, no console open", 2, 0, -1, 1, 0},
+        {"three: the console stays where it is", 3, 0, 2, 1, 2},
+        {"three: the stage comes onto the console's", 3, 1, 2, 2, 1},
+        {"three, from the last to the first", 3, 2, 1, 0, 1},
+        {"one screen: nothing moves", 1, 0, -1, 0, -1},
+        {"no screens", 0, -1, -1, -1, -1},
+    };
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDesktop desktop;
+        for (int i = 0; i < c.screens; ++i)
+            desktop.Screens << QRect(i * 1280, 0, 1280, 1024);
+        const TFullScreenPlan plan = PlanSwap(desktop, c.stage, c.console);
+        EXPECT_EQ(plan.AudienceScreen, c.audience);
+        EXPECT_EQ(plan.ConsoleScreen, c.consoleAfter);
+    }
+}

@@ -1575,7 +1575,7 @@ def private_bus_config(folder, services=None):
 
 # evdev key codes of the keys the cases press.
 _EVDEV = {"Escape": 1, "b": 48, "space": 57, "Return": 28, "F4": 62, "Delete": 111,
-          "alt": 56, "ctrl": 29, "shift": 42}
+          "alt": 56, "ctrl": 29, "shift": 42, "v": 47, "o": 24, "s": 31, "Down": 108, "F1": 59, "F5": 63}
 
 
 # kscreen-doctor is a Qt 5 program, which goes to X unless told.

@@ -6,9 +6,11 @@
 #include "MainForm.h"
 
 // The window's reveal sequence, writable: tests run the fade timer's steps
-// by hand instead of waiting for them.
+// by hand instead of waiting for them. Its presentation mode, to choose a
+// screen the way the menu does.
 struct TForm1TestHook {
     static presentation::TRevealSequence& Sequence(TForm1& form) { return form.draw_.Sequence(); }
+    static TPresentationMode& Presentation(TForm1& form) { return form.presentation_; }
 };
 
 namespace support {
