@@ -4,6 +4,7 @@
 #include "console/ConsoleContents.h"
 #include "console/ConsoleWindow.h"
 #include "console/StagePreview.h"
+#include "console/WinnerList.h"
 #include "draw/Seal.h"
 #include "presentation/AudienceView.h"
 #include "presentation/StagedDraw.h"
@@ -613,4 +614,43 @@ TEST(ConsoleBatch, ListsTheCardsAndSaysWhatTheNextPressDraws)
     console::UpdateContents(contents, session);
     EXPECT_EQ(contents.Next.toStdString(), "next: 1 more of 七等, 1 of 7 left");
     EXPECT_EQ(contents.Entry.toStdString(), "3 drawn at one press: 七等");
+}
+
+// A winner's row too long for one line wraps onto the next within its own
+// height, never cut short on one line: the prize is at its end. Ink in the
+// lower quarter of the row is the second line; one line cut short sits in
+// the middle of the row and leaves it blank.
+TEST(ConsoleWinnerList, LongRowsShowOnTwoLines)
+{
+    QWidget top;
+    QFont font = top.font();
+    font.setPixelSize(25);
+    top.setFont(font);
+    top.resize(480, 300);
+    auto* list = new console::TWinnerList(&top);
+    list->setWordWrap(true);
+    list->setGeometry(top.rect());
+    top.show();
+    const QString texts[] = {
+        QStringLiteral("3. No.273　部署9　氏名273 — ７等　コーヒーメーカー 3/50"),
+        QStringLiteral("2. No.199 Sales Promotion Dept. Yamada Taro — 7th prize coffee maker"),
+    };
+    for (const QString& text : texts) {
+        auto* item = new QListWidgetItem(text);
+        item->setForeground(Qt::black);
+        list->insertItem(0, item);
+        list->Measure(*item);
+    }
+    QApplication::processEvents(); // lays the rows out and paints them, no wait involved
+    const QImage shot = list->viewport()->grab().toImage();
+    for (int row = 0; row < list->count(); ++row) {
+        SCOPED_TRACE(list->item(row)->text().toStdString());
+        const QRect rect = list->visualItemRect(list->item(row));
+        ASSERT_GT(rect.height(), 2 * list->fontMetrics().height() - 2) << "measured as two lines";
+        bool ink = false;
+        for (int y = rect.bottom() - rect.height() / 4; y < rect.bottom() && !ink; ++y)
+            for (int x = rect.left(); x < rect.right() && !ink; ++x)
+                ink = qGray(shot.pixel(x, y)) < 100;
+        EXPECT_TRUE(ink) << "nothing on the row's second line";
+    }
 }
