@@ -16,9 +16,6 @@ On sway, the program a native Wayland client, full screen on a projector
 beside a laptop's screen at scale 2: a press shows the cards, a voided card
 is struck through and filled in its place, the rest of the stage untouched."""
 
-import csv
-import glob
-import io
 import os
 import re
 import signal
@@ -30,33 +27,12 @@ import tessaran_e2e as e2e
 from tessaran_e2e import DARK, PURPLE
 from test_desktops import LAPTOP_SIZE, PROJECTOR_SIZE, SWITCH, monitor, move_onto
 from test_projector import MENU, box, centre
+from test_prizes import reached, read_rows, record_path
 
 PEOPLE = [f"No.{n:03d},部署{n % 12},氏名{n:03d}" for n in range(1, 301)]
 PRIZES = ["50/10,７等　コーヒーメーカー", "1,特賞　温泉旅行ペア招待券"]
 CONSOLE = "^Tessaran ."
 VOID_MARK = e2e.colour(220, 0, 0)
-
-
-def record_path(state):
-    found = glob.glob(os.path.join(state, "tessaran", "records", "*.record.csv"))
-    return found[0] if len(found) == 1 else None
-
-
-def read_rows(state):
-    """(draw rows, voided order numbers) of the only record, or None."""
-    path = record_path(state)
-    if not path:
-        return None
-    with open(path, encoding="utf-8-sig", newline="") as f:
-        rows = list(csv.reader(io.StringIO(f.read())))
-    draws = [row for row in rows if row and row[0].isdigit()]
-    voids = [int(row[0][5:]) for row in rows if row and row[0].startswith("void ")]
-    return draws, voids
-
-
-def reached(state, draws, voids=0):
-    found = read_rows(state)
-    return found if found and len(found[0]) >= draws and len(found[1]) >= voids else None
 
 
 def listed(words):
