@@ -5,6 +5,7 @@
 // until the first frame, a fade step of the grid of cards, and the console's
 // press with a batch against its press with one entry.
 
+#include "ConsoleRig.h"
 #include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
 #include "presentation/AudienceView.h"
@@ -130,20 +131,9 @@ BENCHMARK(BM_GridFadeStep50)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 void BM_ConsolePressBatch(benchmark::State& state)
 {
     const Party party;
-    const QSize stageSize(1024, 768);
-    presentation::TAudienceView view;
-    view.resize(stageSize);
-    view.show();
-    presentation::TStagedDraw staged(platform::StageDpi, {.Enabled = false});
-    draw::TDrawSession& session = staged.Session();
-    presentation::TRevealSequence& sequence = staged.Sequence();
-    QObject::connect(&sequence, &presentation::TRevealSequence::Presented, &view, &presentation::TAudienceView::Present);
-    sequence.Resize(stageSize);
-    console::TLoadClock clock(session);
-    const TCommandDispatch dispatch;
-    console::TConsoleWindow panel(session, sequence, view, clock, dispatch);
-    panel.resize(1280, 1024);
-    panel.show();
+    bench::TConsoleRig rig;
+    draw::TDrawSession& session = rig.Session;
+    presentation::TRevealSequence& sequence = rig.Sequence;
     const bool batch = state.range(0) > 1;
     const auto press = [&] {
         sequence.ShowNextField();

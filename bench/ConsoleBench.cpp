@@ -8,6 +8,7 @@
 #include "BenchData.h"
 #include "PoolHook.h"
 #include "SessionHook.h"
+#include "ConsoleRig.h"
 #include "console/ConsoleWindow.h"
 #include "platform/Bitmap.h"
 #include "pool/EntryList.h"
@@ -50,20 +51,9 @@ void BM_ConsolePress(benchmark::State& state)
 {
     const std::string& file = state.range(0) == 10 ? Files().TenNames : Files().Names;
     const bool drawPress = state.range(2) == 0;
-    const QSize stageSize(1024, 768);
-    presentation::TAudienceView view;
-    view.resize(stageSize);
-    view.show();
-    presentation::TStagedDraw staged(platform::StageDpi, {.Enabled = false});
-    draw::TDrawSession& session = staged.Session();
-    presentation::TRevealSequence& sequence = staged.Sequence();
-    QObject::connect(&sequence, &presentation::TRevealSequence::Presented, &view, &presentation::TAudienceView::Present);
-    sequence.Resize(stageSize);
-    console::TLoadClock clock(session);
-    const TCommandDispatch dispatch; // the buttons run nothing here
-    console::TConsoleWindow panel(session, sequence, view, clock, dispatch);
-    panel.resize(1280, 1024);
-    panel.show();
+    bench::TConsoleRig rig;
+    draw::TDrawSession& session = rig.Session;
+    presentation::TRevealSequence& sequence = rig.Sequence;
 
     session.Load(state.range(1) > 0 ? QFile::encodeName(Files().StartUpFolder + QStringLiteral("/data.csv")).toStdString() : file);
     for (long long i = 0; i < state.range(1); ++i) {
