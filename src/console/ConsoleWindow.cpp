@@ -251,9 +251,20 @@ void TConsoleWindow::ShowKeys()
         keys_ = new TKeysHelp(this);
         keys_->setFont(font());
     }
-    keys_->setGeometry(rect().adjusted(width() / 8, height() / 10, -width() / 8, -height() / 10));
+    PlaceKeys();
     keys_->show();
     keys_->raise();
+}
+
+// As wide as its lines want, within the console, and as tall as they then
+// wrap to: on a small console the descriptions wrap rather than run off it.
+void TConsoleWindow::PlaceKeys()
+{
+    const int margin = std::max(width(), height()) / 40;
+    const int w = std::min(keys_->sizeHint().width(), width() - 2 * margin);
+    const int h = std::min(keys_->hasHeightForWidth() ? keys_->heightForWidth(w) : keys_->sizeHint().height(),
+        height() - 2 * margin);
+    keys_->setGeometry(QRect(QPoint(), QSize(w, h)).translated(rect().center() - QPoint(w / 2, h / 2)));
 }
 
 void TConsoleWindow::HideKeys()
@@ -271,7 +282,7 @@ void TConsoleWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (keys_ != nullptr)
-        keys_->setGeometry(rect().adjusted(width() / 8, height() / 10, -width() / 8, -height() / 10));
+        PlaceKeys();
 }
 
 void TConsoleWindow::ConfirmVoid()

@@ -78,6 +78,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PlaceKeys();
     void Refresh();
     void RefreshFields();
     void RefreshTiers();

@@ -30,7 +30,10 @@ TKeysHelp::TKeysHelp(QWidget* parent) : QFrame(parent)
         auto* keyLabel = new QLabel(keys, this);
         keyLabel->setFont(bold);
         grid->addWidget(keyLabel, row, 0);
-        grid->addWidget(new QLabel(line.What, this), row, 1);
+        auto* what = new QLabel(line.What, this);
+        // Over a small console a long description wraps within it.
+        what->setWordWrap(parent != nullptr);
+        grid->addWidget(what, row, 1);
         ++row;
     }
     auto* closing = new QLabel(parent != nullptr ? tr("次のキーで閉じます") : tr("どのキーでも閉じます"), this);
