@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,11 +67,6 @@ std::array<unsigned char, 32> Sha256(std::string_view bytes)
     TSha256 hash;
     hash.Add(bytes.data(), bytes.size());
     return hash.Finish();
-}
-
-bool IsHex(std::string_view text, std::size_t size)
-{
-    return text.size() == size && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 // The lines both texts share after their first.
@@ -146,13 +140,6 @@ std::string NoteText(const TSealNote& note)
     return out;
 }
 
-bool ParseNumber(const std::string& text, std::uint64_t& value)
-{
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
 // A note as written by NoteText; none for anything else.
 std::optional<TSealNote> ParseNote(std::string_view text)
 {
@@ -174,7 +161,8 @@ std::optional<TSealNote> ParseNote(std::string_view text)
     const std::string* dataFile = sealed ? value(DataFileKey) : nullptr;
     const std::string* size = dataFile ? value(SizeKey) : nullptr;
     const std::string* sha = size ? value(ShaKey) : nullptr;
-    if (sha == nullptr || !IsHex(*seal, 64) || !IsHex(*sha, 64) || !ParseNumber(*size, note.DataSize))
+    if (sha == nullptr || !record::IsLowerHex(*seal, 64) || !record::IsLowerHex(*sha, 64)
+        || !record::ParseNumber(*size, note.DataSize))
         return std::nullopt;
     note.Seal = *seal;
     note.Sealed = *sealed;
@@ -183,7 +171,8 @@ std::optional<TSealNote> ParseNote(std::string_view text)
     if (const std::string* prizes = value(PrizeListKey)) {
         const std::string* prizesSize = value(PrizeListSizeKey);
         const std::string* prizesSha = prizesSize ? value(PrizeListShaKey) : nullptr;
-        if (prizesSha == nullptr || !IsHex(*prizesSha, 64) || !ParseNumber(*prizesSize, note.PrizesSize))
+        if (prizesSha == nullptr || !record::IsLowerHex(*prizesSha, 64)
+            || !record::ParseNumber(*prizesSize, note.PrizesSize))
             return std::nullopt;
         note.PrizeList = *prizes;
         note.PrizesSha256 = *prizesSha;

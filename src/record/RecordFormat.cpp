@@ -128,23 +128,28 @@ bool SplitCsvRows(std::string_view text, std::vector<TCsvRow>& rows)
     return true;
 }
 
-namespace {
-
-bool ParseNumber(const std::string& text, std::uint64_t& value)
+bool ParseNumber(std::string_view text, std::uint64_t& value)
 {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
+bool IsLowerHex(std::string_view text, std::size_t digits)
+{
+    return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+namespace {
+
 bool IsHexFingerprint(const std::string& text)
 {
-    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return IsLowerHex(text, 32);
 }
 
 bool IsHex64(const std::string& text)
 {
-    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return IsLowerHex(text, 64);
 }
 
 bool IsDigits(const std::string& text)
@@ -154,7 +159,7 @@ bool IsDigits(const std::string& text)
 
 bool ParseStateHex(std::string_view text, std::uint64_t& state)
 {
-    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    if (!IsLowerHex(text, 16))
         return false;
     state = 0;
     for (const char c : text)

@@ -140,5 +140,10 @@ void AppendQuoted(std::string& out, std::string_view cell);
 std::string LocalIsoTime(std::time_t time);
 // A generator state as 16 lower-case hex digits.
 std::string StateHex(std::uint64_t state);
+// Whether text is exactly `digits` lower-case hex digits, as the record
+// writes fingerprints, hashes and states.
+bool IsLowerHex(std::string_view text, std::size_t digits);
+// A whole cell read as a decimal number; false for anything else.
+bool ParseNumber(std::string_view text, std::uint64_t& value);
 
 } // namespace record
