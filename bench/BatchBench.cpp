@@ -155,10 +155,15 @@ void BM_ConsolePressBatch(benchmark::State& state)
             toTier();
         while (session.NextPress().Kind == draw::TPressKind::ShowField || session.NextPress().Kind == draw::TPressKind::ShowPrize)
             press();
-        // The draw, unheard by the console.
+        // The draw, unheard by the console, its fade run to the end: the
+        // stage's timer firing while the console is timed is not the
+        // console's work.
         sequence.blockSignals(true);
         sequence.ShowNextField();
+        while (rig.Staged.Timer().Enabled())
+            sequence.TimerTimer();
         sequence.blockSignals(false);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         emit sequence.Stepped();
         QCoreApplication::processEvents();

@@ -147,60 +147,72 @@ void ReadFields(const draw::TDrawSession& session, TConsoleContents& contents)
     }
 }
 
-// A batch's winners, numbered as their cards: the number, department and
-// name each card shows, a voided one marked, the card chosen for a void
-// pointed out.
+// A batch's card, as the console lists it: the number, department and name
+// the card shows, a voided one marked, the card chosen for a void pointed
+// out.
+TFieldRow CardRow(const draw::TDrawSession& session, std::size_t card)
+{
+    if (session.Batch() == nullptr || card >= session.Batch()->Cards.size())
+        return {};
+    const draw::TBatch& batch = *session.Batch();
+    const draw::TWinner& winner = session.Winners()[batch.Cards[card].Winner];
+    QStringList shown;
+    for (const std::string& field : winner.Shown)
+        shown << ListedText(field, pool::TCodePage::Utf8);
+    QString text = shown.join(QStringLiteral("　"));
+    if (batch.Cards[card].Voided)
+        text += QCoreApplication::translate("TConsoleContents", "（取り消し）");
+    else if (session.ChosenCard() == card)
+        text += QCoreApplication::translate("TConsoleContents", "　← Delete で取り消し");
+    return {text, TFieldState::Seen};
+}
+
 void ReadCards(const draw::TDrawSession& session, const draw::TBatch& batch, TConsoleContents& contents)
 {
     const int cards = static_cast<int>(batch.Cards.size());
     contents.Entry = QCoreApplication::translate("TConsoleContents", "%n 人を一度に抽選：%1", nullptr, cards)
                          .arg(QString::fromStdString(session.PrizeText(batch.Tier)));
-    for (std::size_t card = 0; card < batch.Cards.size(); ++card) {
-        const draw::TWinner& winner = session.Winners()[batch.Cards[card].Winner];
-        QStringList shown;
-        for (const std::string& field : winner.Shown)
-            shown << ListedText(field, pool::TCodePage::Utf8);
-        QString text = shown.join(QStringLiteral("　"));
-        if (batch.Cards[card].Voided)
-            text += QCoreApplication::translate("TConsoleContents", "（取り消し）");
-        else if (session.ChosenCard() == card)
-            text += QCoreApplication::translate("TConsoleContents", "　← Delete で取り消し");
-        contents.Fields.push_back({text, TFieldState::Seen});
-    }
+    contents.Cards = {batch.Cards.size(), [&session](std::size_t card) { return CardRow(session, card); }};
 }
 
-// Brings the winners up to the session's by what changed: a draw adds one
-// at the front, a void marks the one drawn last, a load starts afresh.
-TWinnersChange ReadWinners(const draw::TDrawSession& session, std::deque<TWinnerRow>& rows, std::uint64_t& ofLoad)
+// What changed among the winners since they were read last: a draw adds
+// one at the front, a void marks the one drawn last, a load starts afresh.
+TWinnersChange ReadWinners(const draw::TDrawSession& session, TConsoleContents& contents)
 {
     const std::vector<draw::TWinner>& winners = session.Winners();
+    std::vector<bool>& voided = contents.WinnersVoided;
     TWinnersChange change;
-    if (ofLoad != session.LoadCount() || rows.size() > winners.size()) {
-        rows.clear();
-        ofLoad = session.LoadCount();
+    if (contents.WinnersOfLoad != session.LoadCount() || voided.size() > winners.size()) {
+        voided.clear();
+        contents.WinnersOfLoad = session.LoadCount();
         change.Reset = true;
     }
-    const std::size_t held = rows.size();
-    if (held > 0 && rows.front().Voided != winners[held - 1].Voided) {
-        rows.front() = WinnerRow(winners[held - 1]);
-        change.Changed = 1;
-    }
-    // A void in a batch marks any of its cards' winners: only those can
-    // have changed, so a press still reads no more than its batch.
-    if (const draw::TBatch* batch = session.Batch()) {
-        for (const draw::TCard& card : batch->Cards) {
-            if (card.Winner >= held)
-                continue;
-            TWinnerRow& row = rows[held - 1 - card.Winner];
-            if (row.Voided != winners[card.Winner].Voided) {
-                row = WinnerRow(winners[card.Winner]);
-                change.Changed = std::max(change.Changed, held - card.Winner);
-            }
+    const std::size_t held = voided.size();
+    const auto look = [&](std::size_t winner) {
+        if (voided[winner] != winners[winner].Voided) {
+            voided[winner] = winners[winner].Voided;
+            change.Changed = std::max(change.Changed, held - winner);
         }
+    };
+    if (held > 0)
+        look(held - 1);
+    // A void in a batch marks any of its cards' winners: only those can
+    // have changed, so a press still looks at no more than its batch.
+    if (const draw::TBatch* batch = session.Batch()) {
+        for (const draw::TCard& card : batch->Cards)
+            if (card.Winner < held)
+                look(card.Winner);
     }
     for (std::size_t i = held; i < winners.size(); ++i)
-        rows.push_front(WinnerRow(winners[i]));
+        voided.push_back(winners[i].Voided);
     change.Added = winners.size() - held;
+    const std::size_t count = winners.size();
+    // Read when asked, from the winners as they are then: a row asked for
+    // before the console hears of a load reads empty, not out of bounds.
+    contents.Winners = {count, [&session, count](std::size_t row) {
+        const std::vector<draw::TWinner>& now = session.Winners();
+        return row < count && count <= now.size() ? WinnerRow(now[count - 1 - row]) : TWinnerRow{};
+    }};
     return change;
 }
 
@@ -217,6 +229,7 @@ TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSessi
 {
     const std::vector<draw::TWinner>& winners = session.Winners();
     contents.Fields.clear();
+    contents.Cards = {};
     contents.MoreFields.clear();
     if (const draw::TBatch* batch = session.Batch()) {
         ReadCards(session, *batch, contents);
@@ -260,7 +273,7 @@ TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSessi
         const draw::TBatch* batch = session.Batch();
         contents.VoidTarget = WinnerText(batch != nullptr ? winners[batch->Cards[*session.ChosenCard()].Winner] : winners.back());
     }
-    return ReadWinners(session, contents.Winners, contents.WinnersOfLoad);
+    return ReadWinners(session, contents);
 }
 
 } // namespace console

@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <vector>
 
 namespace console {
@@ -35,6 +35,24 @@ struct TWinnerRow {
     bool Voided = false;
 };
 
+// Rows read from the session when asked: a press that draws fifty reads
+// the few rows the console has in view, not fifty of each.
+template <typename Row>
+class TRowsOf {
+public:
+    using TRead = std::function<Row(std::size_t row)>;
+    TRowsOf() = default;
+    TRowsOf(std::size_t count, TRead read) : count_(count), read_(std::move(read)) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Row operator[](std::size_t row) const { return read_(row); }
+    Row front() const { return read_(0); }
+
+private:
+    std::size_t count_ = 0;
+    TRead read_;
+};
+
 // The entry drawn last lists this many of its own fields at most; a line of
 // names pasted into one row would otherwise fill the console, and cost every
 // press a row per name.
@@ -55,23 +73,26 @@ struct TWinnersChange {
 struct TConsoleContents {
     QString Entry;                 // the entry drawn last: "42 行目", or why there is none
     std::vector<TFieldRow> Fields; // its first fields, in file order, the prize's row among them
+    TRowsOf<TFieldRow> Cards;      // or a batch's winners, in card order
     QString MoreFields;            // how many fields of it are not listed; empty when none
     QString Next;                  // what the next draw key does
     QString Sealed;                // a sealed draw's seal and digits; empty when unsealed
     QString Left;                  // entries left in the pool
     std::vector<TTierRow> Tiers;   // a prize draw's tiers, top down
-    std::deque<TWinnerRow> Winners; // newest first
+    TRowsOf<TWinnerRow> Winners;   // newest first
     bool CanVoid = false;
     QString VoidTarget; // the winner a void takes back, as the winners list has it
 
-    // Whose winners Winners holds: the session's load count.
+    // What the winners were when read last: whose (the session's load
+    // count) and which of them were voided, oldest first.
     std::uint64_t WinnersOfLoad = 0;
+    std::vector<bool> WinnersVoided;
 };
 
 TConsoleContents ReadContents(const draw::TDrawSession& session);
-// Reads the contents again, all but the winners read last: of those only
-// the rows added or changed since are read, so a press costs the same
-// after ten thousand winners as after the first.
+// Reads the contents again, and says which winners changed since: only
+// the rows added or changed are looked at, so a press costs the same after
+// ten thousand winners as after the first.
 TWinnersChange UpdateContents(TConsoleContents& contents, const draw::TDrawSession& session);
 
 } // namespace console

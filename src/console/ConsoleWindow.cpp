@@ -13,13 +13,13 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace console {
 
@@ -40,21 +40,11 @@ QString Duration(qint64 seconds)
 
 // Lists and buttons take no focus: the keys must all reach the window, which
 // passes them to the stage's dispatch (Space and Page Down draw there).
-void SetUpList(QListWidget& list)
+TTextRows* MakeRows(TTextRows::TSource source, QWidget* parent)
 {
-    list.setFocusPolicy(Qt::NoFocus);
-    list.setSelectionMode(QAbstractItemView::NoSelection);
-    // Long names wrap rather than lose their ends.
-    list.setWordWrap(true);
-    list.setTextElideMode(Qt::ElideNone);
-    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-}
-
-QListWidget* MakeList(QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    SetUpList(*list);
-    return list;
+    auto* rows = new TTextRows(std::move(source), parent);
+    rows->setFocusPolicy(Qt::NoFocus);
+    return rows;
 }
 
 // A command's button, captioned from its row.
@@ -66,22 +56,21 @@ QPushButton* MakeButton(TCommand command, QWidget* parent)
     return button;
 }
 
-// Adds or takes away rows at the end of a list until it has `count`.
-void SetRowCount(QListWidget& list, std::size_t count)
+// Tells `list` which rows now read differently from `shown`: a list told
+// to start afresh lays out all the rows in view again.
+void ShowRows(TTextRows& list, std::vector<TTextRow>& shown, std::vector<TTextRow> rows, bool afresh)
 {
-    while (static_cast<std::size_t>(list.count()) > count)
-        delete list.takeItem(list.count() - 1);
-    while (static_cast<std::size_t>(list.count()) < count)
-        list.addItem(new QListWidgetItem);
-}
-
-// A row that already reads so is left as it is, so nothing is laid out again.
-void SetRow(QListWidgetItem& item, const QString& text, const QColor& color)
-{
-    if (item.text() != text)
-        item.setText(text);
-    if (!item.data(Qt::ForegroundRole).isValid() || item.foreground().color() != color)
-        item.setForeground(color);
+    if (afresh || rows.size() != shown.size()) {
+        shown = std::move(rows);
+        list.Reset(shown.size());
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Text != shown[i].Text || rows[i].Color != shown[i].Color) {
+            shown[i] = std::move(rows[i]);
+            list.Changed(i, 1);
+        }
+    }
 }
 
 QLabel* MakeLabel(QWidget* parent)
@@ -111,14 +100,18 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     left_ = MakeLabel(this);
     sealed_ = MakeLabel(this);
     entry_ = MakeLabel(this);
-    fields_ = MakeList(this);
+    fields_ = MakeRows([this](std::size_t row) { return FieldRow(row); }, this);
     more_ = MakeLabel(this);
     QPalette more = more_->palette();
     more.setColor(QPalette::WindowText, NeverColor);
     more_->setPalette(more);
-    tiers_ = MakeList(this);
-    winners_ = new TWinnerList(this);
-    SetUpList(*winners_);
+    tiers_ = MakeRows([this](std::size_t row) { return row < tierRows_.size() ? tierRows_[row] : TTextRow{}; }, this);
+    winners_ = MakeRows(
+        [this](std::size_t row) {
+            const TWinnerRow winner = contents_.Winners[row];
+            return TTextRow{winner.Text, winner.Voided ? VoidedColor : SeenColor, winner.Voided};
+        },
+        this);
     next_ = MakeButton(TCommand::Select, this);
     void_ = MakeButton(TCommand::Void, this);
     blank_ = MakeButton(TCommand::Blank, this);
@@ -165,9 +158,9 @@ TConsoleWindow::TConsoleWindow(const draw::TDrawSession& session, const presenta
     connect(next_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Select); });
     connect(void_, &QPushButton::clicked, this, &TConsoleWindow::ConfirmVoid);
     // With a batch shown, its rows are the cards: a click chooses one for 取り消し.
-    connect(fields_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    connect(fields_, &TTextRows::RowClicked, this, [this](std::size_t row) {
         if (session_.Batch() != nullptr && chooseCard_)
-            chooseCard_(static_cast<std::size_t>(fields_->row(item)));
+            chooseCard_(row);
     });
     connect(blank_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Blank); });
     connect(roll_, &QPushButton::clicked, this, [this] { commands_.Run(TCommand::Roll); });
@@ -325,37 +318,68 @@ void TConsoleWindow::Refresh()
     blank_->setText(ButtonText(*FindCommand(TCommand::Blank), session_.Blanked()));
 }
 
-// The lists are changed row by row, and only where a row reads differently:
-// a list told to clear lays out every row again on the next paint.
+// The lists are told which rows read differently, and lay out and paint
+// only those in view.
 void TConsoleWindow::RefreshFields()
 {
-    SetRowCount(*fields_, contents_.Fields.size());
-    for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
-        const TFieldRow& row = contents_.Fields[i];
-        QString text = QStringLiteral("%1  %2").arg(i + 1).arg(row.Text);
-        QColor color = SeenColor;
-        if (row.State == TFieldState::Pending) {
-            text += tr("　（未表示）");
-            color = PendingColor;
-        } else if (row.State == TFieldState::Never) {
-            text += tr("　（画面に出ません）");
-            color = NeverColor;
+    if (const draw::TBatch* batch = session_.Batch()) {
+        std::vector<TCardMark> marks;
+        marks.reserve(batch->Cards.size());
+        for (std::size_t card = 0; card < batch->Cards.size(); ++card)
+            marks.push_back({batch->Cards[card].Winner, batch->Cards[card].Voided, session_.ChosenCard() == card});
+        const bool same = !cardMarks_.empty() && marks.size() == cardMarks_.size()
+            && std::equal(marks.begin(), marks.end(), cardMarks_.begin(),
+                // A press that fills voided cards leaves the others as they were.
+                [](const TCardMark& now, const TCardMark& was) { return now.Winner == was.Winner || was.Voided; });
+        if (!same) {
+            fieldRows_.clear();
+            fields_->Reset(marks.size());
+        } else {
+            for (std::size_t card = 0; card < marks.size(); ++card)
+                if (marks[card] != cardMarks_[card])
+                    fields_->Changed(card, 1);
         }
-        SetRow(*fields_->item(static_cast<int>(i)), text, color);
+        cardMarks_ = std::move(marks);
+    } else {
+        std::vector<TTextRow> rows;
+        rows.reserve(contents_.Fields.size());
+        for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
+            const TFieldRow& row = contents_.Fields[i];
+            TTextRow shown{QStringLiteral("%1  %2").arg(i + 1).arg(row.Text), SeenColor};
+            if (row.State == TFieldState::Pending) {
+                shown.Text += tr("　（未表示）");
+                shown.Color = PendingColor;
+            } else if (row.State == TFieldState::Never) {
+                shown.Text += tr("　（画面に出ません）");
+                shown.Color = NeverColor;
+            }
+            rows.push_back(std::move(shown));
+        }
+        ShowRows(*fields_, fieldRows_, std::move(rows), !cardMarks_.empty());
+        cardMarks_.clear();
     }
     // Below the list, where it shows however far the list is scrolled.
     more_->setText(contents_.MoreFields);
     more_->setVisible(!contents_.MoreFields.isEmpty());
 }
 
+TTextRow TConsoleWindow::FieldRow(std::size_t row) const
+{
+    if (!cardMarks_.empty()) {
+        if (row >= contents_.Cards.size())
+            return {};
+        return {QStringLiteral("%1  %2").arg(row + 1).arg(contents_.Cards[row].Text), SeenColor};
+    }
+    return row < fieldRows_.size() ? fieldRows_[row] : TTextRow{};
+}
+
 void TConsoleWindow::RefreshTiers()
 {
-    SetRowCount(*tiers_, contents_.Tiers.size());
-    for (std::size_t i = 0; i < contents_.Tiers.size(); ++i) {
-        const TTierRow& tier = contents_.Tiers[i];
-        SetRow(*tiers_->item(static_cast<int>(i)), tr("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of),
-            SeenColor);
-    }
+    std::vector<TTextRow> rows;
+    rows.reserve(contents_.Tiers.size());
+    for (const TTierRow& tier : contents_.Tiers)
+        rows.push_back({tr("%1　残り %2 / %3").arg(tier.Prize).arg(tier.Left).arg(tier.Of), SeenColor});
+    ShowRows(*tiers_, tierRows_, std::move(rows), false);
     // Without a prize list the winners take the whole column.
     tiers_->setVisible(!contents_.Tiers.empty());
     tiersTitle_->setVisible(!contents_.Tiers.empty());
@@ -363,35 +387,13 @@ void TConsoleWindow::RefreshTiers()
 
 void TConsoleWindow::RefreshWinners(const TWinnersChange& change)
 {
-    const auto show = [this](QListWidgetItem& item, const TWinnerRow& row) {
-        SetRow(item, row.Text, row.Voided ? VoidedColor : SeenColor);
-        if (item.font().strikeOut() != row.Voided) {
-            QFont font = winners_->font();
-            font.setStrikeOut(row.Voided);
-            item.setFont(font);
-        }
-    };
     if (change.Reset) {
-        winners_->clear();
-        for (const TWinnerRow& row : contents_.Winners) {
-            auto* item = new QListWidgetItem(winners_);
-            show(*item, row);
-            winners_->Measure(*item);
-        }
+        winners_->Reset(contents_.Winners.size());
         return;
     }
-    // Oldest first, each on top of the one before.
-    for (std::size_t i = change.Added; i-- > 0;) {
-        auto* item = new QListWidgetItem;
-        show(*item, contents_.Winners[i]);
-        winners_->insertItem(0, item);
-        winners_->Measure(*item);
-    }
-    for (std::size_t i = change.Added; i < change.Added + change.Changed; ++i) {
-        QListWidgetItem& item = *winners_->item(static_cast<int>(i));
-        show(item, contents_.Winners[i]);
-        winners_->Measure(item);
-    }
+    winners_->InsertAtTop(change.Added);
+    if (change.Changed > 0)
+        winners_->Changed(change.Added, change.Changed);
 }
 
 void TConsoleWindow::RefreshClock()

@@ -5,11 +5,10 @@
 #include "CommandDispatch.h"
 #include "console/ConsoleContents.h"
 #include "console/LoadClock.h"
-#include "console/WinnerList.h"
+#include "console/TextRows.h"
 #include "draw/DrawSession.h"
 #include "platform/WindowManager.h"
 
-#include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -53,7 +52,7 @@ public:
     const TConsoleContents& Contents() const { return contents_; }
     QString ClockText() const;
     const TStagePreview* Preview() const { return preview_; }
-    const QListWidget* WinnerList() const { return winners_; }
+    TTextRows* WinnerList() const { return winners_; }
     QPushButton* NextButton() const { return next_; }
     QPushButton* VoidButton() const { return void_; }
     QPushButton* BlankButton() const { return blank_; }
@@ -64,7 +63,7 @@ public:
     // What a click on a card's row of the batch does: chooses that card
     // (0-based) for the void.
     void OnChooseCard(std::function<void(std::size_t card)> choose) { chooseCard_ = std::move(choose); }
-    QListWidget* FieldList() const { return fields_; }
+    TTextRows* FieldList() const { return fields_; }
 
     // The keys at a glance over the console, until the next key.
     void ShowKeys();
@@ -84,6 +83,7 @@ private:
     void RefreshTiers();
     void RefreshWinners(const TWinnersChange& change);
     void RefreshClock();
+    TTextRow FieldRow(std::size_t row) const;
     void SetSizes(int screenHeight);
 
     const draw::TDrawSession& session_;
@@ -99,11 +99,22 @@ private:
     QLabel* left_ = nullptr;
     QLabel* sealed_ = nullptr; // a sealed draw's seal and digits
     QLabel* entry_ = nullptr;
-    QListWidget* fields_ = nullptr;
+    TTextRows* fields_ = nullptr;
+    // What the fields list shows: the entry's rows as formatted, or which
+    // winner each card holds and how it is marked.
+    std::vector<TTextRow> fieldRows_;
+    struct TCardMark {
+        std::size_t Winner;
+        bool Voided;
+        bool Chosen;
+        bool operator==(const TCardMark&) const = default;
+    };
+    std::vector<TCardMark> cardMarks_;
     QLabel* more_ = nullptr;
     QLabel* tiersTitle_ = nullptr;
-    QListWidget* tiers_ = nullptr;
-    TWinnerList* winners_ = nullptr;
+    TTextRows* tiers_ = nullptr;
+    std::vector<TTextRow> tierRows_;
+    TTextRows* winners_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* void_ = nullptr;
     QPushButton* blank_ = nullptr;

@@ -4,7 +4,7 @@
 #include "console/ConsoleContents.h"
 #include "console/ConsoleWindow.h"
 #include "console/StagePreview.h"
-#include "console/WinnerList.h"
+#include "console/TextRows.h"
 #include "draw/Seal.h"
 #include "presentation/AudienceView.h"
 #include "presentation/StagedDraw.h"
@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -90,9 +91,9 @@ TEST_F(ConsoleTest, ACardChosenOnTheConsoleIsTheOneVoided)
         return form.Session().Winners()[form.Session().Batch()->Cards[card].Winner];
     };
 
-    QListWidget* list = panel->FieldList();
-    ASSERT_EQ(list->count(), 3);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    console::TTextRows* list = panel->FieldList();
+    ASSERT_EQ(list->Count(), 3u);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->RowRect(1).center());
     EXPECT_EQ(form.Session().ChosenCard(), std::optional<std::size_t>(1));
     EXPECT_TRUE(panel->VoidButton()->isEnabled());
     QString asked;
@@ -478,20 +479,19 @@ TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
         const console::TConsoleContents fresh = console::ReadContents(form.Session());
         const console::TConsoleContents& shown = panel->Contents();
         ASSERT_EQ(shown.Winners.size(), fresh.Winners.size());
-        const QListWidget& list = *panel->WinnerList();
-        ASSERT_EQ(static_cast<std::size_t>(list.count()), fresh.Winners.size());
+        const console::TTextRows& list = *panel->WinnerList();
+        ASSERT_EQ(list.Count(), fresh.Winners.size());
         for (std::size_t i = 0; i < fresh.Winners.size(); ++i) {
             EXPECT_EQ(shown.Winners[i].Text, fresh.Winners[i].Text) << "row " << i;
             EXPECT_EQ(shown.Winners[i].Voided, fresh.Winners[i].Voided) << "row " << i;
-            EXPECT_EQ(list.item(static_cast<int>(i))->text(), fresh.Winners[i].Text) << "row " << i;
-            EXPECT_EQ(list.item(static_cast<int>(i))->font().strikeOut(), fresh.Winners[i].Voided) << "row " << i;
+            EXPECT_EQ(list.Row(i).Text, fresh.Winners[i].Text) << "row " << i;
+            EXPECT_EQ(list.Row(i).Struck, fresh.Winners[i].Voided) << "row " << i;
         }
     };
     // d: a press that draws; p: any press; v: void; l: load again.
     const std::string script = "dppdvdpvddlddpv";
     for (std::size_t i = 0; i < script.size(); ++i) {
         const std::string step = std::to_string(i) + ": " + script[i];
-        const QListWidgetItem* oldest = panel->WinnerList()->count() > 0 ? panel->WinnerList()->item(panel->WinnerList()->count() - 1) : nullptr;
         switch (script[i]) {
         case 'd':
             for (int press = 0; form.Session().NextPress().Kind != draw::TPressKind::Draw; ++press) {
@@ -501,9 +501,6 @@ TEST_F(ConsoleTest, WinnersFollowTheDrawRowByRow)
             [[fallthrough]];
         case 'p':
             ASSERT_TRUE(form.Dispatch().KeyDown(Qt::Key_Return, Qt::NoModifier));
-            if (oldest != nullptr) {
-                EXPECT_EQ(panel->WinnerList()->item(panel->WinnerList()->count() - 1), oldest) << step << ": the oldest row kept";
-            }
             break;
         case 'v':
             form.Dispatch().Run(TCommand::Void);
@@ -582,22 +579,22 @@ TEST(ConsoleBatch, ListsTheCardsAndSaysWhatTheNextPressDraws)
     ASSERT_TRUE(staged->Sequence().ShowNextField());
     console::UpdateContents(contents, session);
     EXPECT_EQ(contents.Entry.toStdString(), "3 人を一度に抽選：七等");
-    ASSERT_EQ(contents.Fields.size(), 3u);
+    ASSERT_EQ(contents.Cards.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(contents.Fields[i].Text.toStdString(), listed(i)) << "card " << i + 1;
+        EXPECT_EQ(contents.Cards[i].Text.toStdString(), listed(i)) << "card " << i + 1;
     EXPECT_EQ(contents.Winners.size(), 3u);
     EXPECT_FALSE(contents.CanVoid) << "no card chosen";
     EXPECT_EQ(contents.Next.toStdString(), "次の 3 人を抽選：七等（残り 4 / 7）");
 
     session.ChooseCard(1);
     console::UpdateContents(contents, session);
-    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1) + "　← Delete で取り消し");
+    EXPECT_EQ(contents.Cards[1].Text.toStdString(), listed(1) + "　← Delete で取り消し");
     EXPECT_TRUE(contents.CanVoid);
     EXPECT_EQ(contents.VoidTarget.toStdString(), std::to_string(card(1).Order) + ". " + listed(1) + " — 七等 2/7");
 
     session.Void();
     const console::TWinnersChange change = console::UpdateContents(contents, session);
-    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1) + "（取り消し）");
+    EXPECT_EQ(contents.Cards[1].Text.toStdString(), listed(1) + "（取り消し）");
     EXPECT_EQ(change.Changed, 2u) << "the second newest row";
     EXPECT_TRUE(contents.Winners[1].Voided);
     EXPECT_FALSE(contents.Winners[0].Voided);
@@ -605,7 +602,7 @@ TEST(ConsoleBatch, ListsTheCardsAndSaysWhatTheNextPressDraws)
 
     ASSERT_TRUE(staged->Sequence().ShowNextField());
     console::UpdateContents(contents, session);
-    EXPECT_EQ(contents.Fields[1].Text.toStdString(), listed(1)) << "the card drawn again";
+    EXPECT_EQ(contents.Cards[1].Text.toStdString(), listed(1)) << "the card drawn again";
     EXPECT_EQ(contents.Winners.size(), 4u);
     ASSERT_TRUE(staged->Sequence().ShowNextField());
     console::UpdateContents(contents, session);
@@ -619,38 +616,46 @@ TEST(ConsoleBatch, ListsTheCardsAndSaysWhatTheNextPressDraws)
 // A winner's row too long for one line wraps onto the next within its own
 // height, never cut short on one line: the prize is at its end. Ink in the
 // lower quarter of the row is the second line; one line cut short sits in
-// the middle of the row and leaves it blank.
-TEST(ConsoleWinnerList, LongRowsShowOnTwoLines)
+// the middle of the row and leaves it blank. A word longer than the row
+// breaks where it must. A row that reads differently is painted again.
+TEST(ConsoleTextRows, LongRowsShowOnTwoLines)
 {
     QWidget top;
     QFont font = top.font();
     font.setPixelSize(25);
     top.setFont(font);
     top.resize(480, 300);
-    auto* list = new console::TWinnerList(&top);
-    list->setWordWrap(true);
+    std::vector<console::TTextRow> rows = {
+        {QStringLiteral("3. No.273　部署9　氏名273 — ７等　コーヒーメーカー 3/50"), Qt::black},
+        {QStringLiteral("2. No.199 Sales Promotion Dept. Yamada Taro — 7th prize coffee maker"), Qt::black},
+        {QStringLiteral("1. No.001,Wolfeschlegelsteinhausenbergerdorffvoralternwarengewissenhaft"), Qt::black},
+    };
+    auto* list = new console::TTextRows([&rows](std::size_t row) { return rows[row]; }, &top);
     list->setGeometry(top.rect());
     top.show();
-    const QString texts[] = {
-        QStringLiteral("3. No.273　部署9　氏名273 — ７等　コーヒーメーカー 3/50"),
-        QStringLiteral("2. No.199 Sales Promotion Dept. Yamada Taro — 7th prize coffee maker"),
+    list->Reset(rows.size());
+    // What is on the screen, not the list painted afresh.
+    const auto inkBelow = [&](const QRect& rect, int from) {
+        QApplication::processEvents();
+        const QPoint at = list->viewport()->mapTo(&top, QPoint());
+        const QImage shot = top.screen()->grabWindow(top.winId(), at.x(), at.y(), list->viewport()->width(),
+            list->viewport()->height()).toImage();
+        for (int y = from; y < rect.bottom(); ++y)
+            for (int x = rect.left(); x < rect.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 100)
+                    return true;
+        return false;
     };
-    for (const QString& text : texts) {
-        auto* item = new QListWidgetItem(text);
-        item->setForeground(Qt::black);
-        list->insertItem(0, item);
-        list->Measure(*item);
-    }
-    QApplication::processEvents(); // lays the rows out and paints them, no wait involved
-    const QImage shot = list->viewport()->grab().toImage();
-    for (int row = 0; row < list->count(); ++row) {
-        SCOPED_TRACE(list->item(row)->text().toStdString());
-        const QRect rect = list->visualItemRect(list->item(row));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(rows[row].Text.toStdString());
+        const QRect rect = list->RowRect(row);
         ASSERT_GT(rect.height(), 2 * list->fontMetrics().height() - 2) << "measured as two lines";
-        bool ink = false;
-        for (int y = rect.bottom() - rect.height() / 4; y < rect.bottom() && !ink; ++y)
-            for (int x = rect.left(); x < rect.right() && !ink; ++x)
-                ink = qGray(shot.pixel(x, y)) < 100;
-        EXPECT_TRUE(ink) << "nothing on the row's second line";
+        EXPECT_TRUE(inkBelow(rect, rect.bottom() - rect.height() / 4)) << "nothing on the row's second line";
     }
+
+    // Struck through and grey once voided: the row is told it changed.
+    const QRect first = list->RowRect(0);
+    rows[0] = {rows[0].Text + QStringLiteral("（取り消し）"), QColor(150, 150, 150), true};
+    list->Changed(0, 1);
+    EXPECT_FALSE(inkBelow(first, first.top())) << "still painted black";
 }
