@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace console {
 
@@ -159,6 +160,7 @@ int TTextRows::LineHeight() const
 void TTextRows::Reset(std::size_t count)
 {
     heights_.assign(count, -1);
+    stale_.clear();
     total_ = static_cast<long long>(count) * LineHeight();
     pressed_.reset();
     verticalScrollBar()->setValue(0);
@@ -171,6 +173,11 @@ void TTextRows::InsertAtTop(std::size_t count)
     if (count == 0)
         return;
     heights_.insert(heights_.begin(), count, -1);
+    // Stale rows moved down with the rest.
+    std::set<std::size_t> moved;
+    for (const std::size_t row : stale_)
+        moved.insert(row + count);
+    stale_ = std::move(moved);
     total_ += static_cast<long long>(count) * LineHeight();
     pressed_.reset();
     UpdateRange();
@@ -183,10 +190,27 @@ void TTextRows::InsertAtTop(std::size_t count)
 
 void TTextRows::Changed(std::size_t first, std::size_t count)
 {
-    for (std::size_t row = first; row < first + count && row < heights_.size(); ++row)
-        SetHeight(row, -1);
+    // A row in view is painted again where it is, the rows around it left
+    // alone unless its new text takes another height; one out of view is
+    // measured when it comes into view.
+    const std::size_t end = std::min(first + count, heights_.size());
+    const auto found = Find([first](std::size_t row, const QRect&) { return row == first; });
+    if (!found)
+        return;
+    QRect rect = found->second;
+    const QRect view = viewport()->rect();
+    for (std::size_t row = first; row < end; ++row) {
+        rect.setHeight(Known(row));
+        if (heights_[row] >= 0 && rect.intersects(view)) {
+            stale_.insert(row);
+            viewport()->update(rect);
+        } else {
+            SetHeight(row, -1);
+            viewport()->update();
+        }
+        rect.translate(0, rect.height());
+    }
     UpdateRange();
-    viewport()->update();
 }
 
 void TTextRows::SetHeight(std::size_t row, int height)
@@ -199,6 +223,7 @@ void TTextRows::SetHeight(std::size_t row, int height)
 void TTextRows::Forget()
 {
     std::fill(heights_.begin(), heights_.end(), -1);
+    stale_.clear();
     total_ = static_cast<long long>(heights_.size()) * LineHeight();
     UpdateRange();
     viewport()->update();
@@ -208,7 +233,12 @@ void TTextRows::UpdateRange()
 {
     QScrollBar& bar = *verticalScrollBar();
     const int page = viewport()->height();
+    // Scrolled to the end, the view stays there when the rows there turn
+    // out taller than the line they were counted as.
+    const bool atEnd = bar.value() > 0 && bar.value() == bar.maximum();
     bar.setRange(0, static_cast<int>(std::clamp<long long>(total_ - page, 0, INT_MAX)));
+    if (atEnd)
+        bar.setValue(bar.maximum());
     bar.setPageStep(page);
     bar.setSingleStep(LineHeight());
 }
@@ -280,14 +310,25 @@ std::optional<std::size_t> TTextRows::RowAt(QPoint point)
 void TTextRows::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    const QRect dirty = event->rect();
-    painter.fillRect(dirty, palette().base());
+    const QRegion dirty = event->region();
+    for (const QRect& rect : dirty)
+        painter.fillRect(rect, palette().base());
     const int bottom = viewport()->height();
+    const int width = viewport()->width();
     long long y = -verticalScrollBar()->value();
     const long long before = total_;
     for (std::size_t row = 0; row < heights_.size() && y < bottom; ++row) {
-        if (y + Known(row) <= 0) {
-            y += Known(row);
+        const int known = Known(row);
+        const bool stale = stale_.erase(row) > 0;
+        if (y + known <= 0) {
+            // Scrolled out of view since it changed: measured when back.
+            if (stale)
+                SetHeight(row, -1);
+            y += known;
+            continue;
+        }
+        if (heights_[row] >= 0 && !stale && !dirty.intersects(QRect(0, static_cast<int>(y), width, known))) {
+            y += known;
             continue;
         }
         // Laid out once, for its height and for painting it.
@@ -295,8 +336,11 @@ void TTextRows::paintEvent(QPaintEvent* event)
         const std::unique_ptr<QTextLayout> layout = Lay(text);
         const int height = static_cast<int>(std::ceil(layout->boundingRect().height())) + 2 * Margin;
         SetHeight(row, height);
-        const QRect rect(0, static_cast<int>(y), viewport()->width(), height);
-        if (rect.intersects(dirty)) {
+        const QRect rect(0, static_cast<int>(y), width, height);
+        // Rows below one that grew or shrank move: they are painted again.
+        if (height != known)
+            viewport()->update(QRect(0, rect.top(), width, bottom - rect.top()));
+        if (dirty.intersects(rect)) {
             painter.setPen(text.Color.isValid() ? text.Color : palette().color(QPalette::Text));
             layout->draw(&painter, QPointF(Margin, y + Margin));
         }

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 
 class QTextLayout;
 
@@ -73,6 +75,7 @@ private:
 
     TSource source_;
     std::deque<int> heights_; // measured, or -1: not yet
+    std::set<std::size_t> stale_; // in view, measured, and since changed
     long long total_ = 0;     // the rows' heights, a line each for those not yet measured
     int widthMeasured_ = -1;
     std::optional<std::size_t> pressed_;

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -659,3 +660,42 @@ TEST(ConsoleTextRows, LongRowsShowOnTwoLines)
     list->Changed(0, 1);
     EXPECT_FALSE(inkBelow(first, first.top())) << "still painted black";
 }
+
+// Ten thousand rows cost what the few in view cost: a row is read only to
+// be laid out and painted, fifty put in at the top read those in view, and
+// scrolled to the end the last row shows whole, though the rows above were
+// never read and are taller than they were counted.
+TEST(ConsoleTextRows, ReadsOnlyTheRowsInView)
+{
+    QWidget top;
+    top.resize(300, 200);
+    std::size_t reads = 0;
+    auto* list = new console::TTextRows(
+        [&reads](std::size_t row) {
+            ++reads;
+            return console::TTextRow{QStringLiteral("%1. 山田　太郎 — ７等　コーヒーメーカー と長い賞品の名前").arg(row), Qt::black};
+        },
+        &top);
+    list->setGeometry(top.rect());
+    top.show();
+    const auto settle = [&] {
+        reads = 0;
+        QApplication::processEvents(); // lays out and paints what is in view, no wait involved
+        return reads;
+    };
+    const int lines = list->viewport()->height() / list->fontMetrics().height() + 1;
+    list->Reset(10'000);
+    EXPECT_LE(settle(), static_cast<std::size_t>(lines));
+    list->InsertAtTop(50);
+    EXPECT_LE(settle(), static_cast<std::size_t>(lines));
+    EXPECT_EQ(list->Count(), 10'050u);
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const auto lastShown = [&] {
+        const QRect last = list->RowRect(list->Count() - 1);
+        return last.top() >= 0 && last.bottom() <= list->viewport()->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(lastShown, support::WaitLimit)) << "the last row cut at the bottom";
+    EXPECT_GT(list->RowRect(list->Count() - 1).height(), list->fontMetrics().height() + 8) << "the last row wraps";
+}
+
