@@ -337,9 +337,13 @@ void TTextRows::paintEvent(QPaintEvent* event)
         const int height = static_cast<int>(std::ceil(layout->boundingRect().height())) + 2 * Margin;
         SetHeight(row, height);
         const QRect rect(0, static_cast<int>(y), width, height);
-        // Rows below one that grew or shrank move: they are painted again.
-        if (height != known)
-            viewport()->update(QRect(0, rect.top(), width, bottom - rect.top()));
+        // Rows below one that grew or shrank move: those this paint does
+        // not reach are painted again.
+        if (height != known) {
+            const QRegion below = QRegion(0, rect.top(), width, bottom - rect.top()).subtracted(dirty);
+            if (!below.isEmpty())
+                viewport()->update(below);
+        }
         if (dirty.intersects(rect)) {
             painter.setPen(text.Color.isValid() ? text.Color : palette().color(QPalette::Text));
             layout->draw(&painter, QPointF(Margin, y + Margin));
