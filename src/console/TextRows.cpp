@@ -239,8 +239,12 @@ void TTextRows::UpdateRange()
     bar.setRange(0, static_cast<int>(std::clamp<long long>(total_ - page, 0, INT_MAX)));
     if (atEnd)
         bar.setValue(bar.maximum());
-    bar.setPageStep(page);
-    bar.setSingleStep(LineHeight());
+    // A scroll bar told its steps again paints itself again, whether or not
+    // they changed.
+    if (bar.pageStep() != page)
+        bar.setPageStep(page);
+    if (bar.singleStep() != LineHeight())
+        bar.setSingleStep(LineHeight());
 }
 
 // Wrapped where words end, or anywhere in a word longer than the row.
