@@ -164,7 +164,7 @@ void TTextRows::Reset(std::size_t count)
     total_ = static_cast<long long>(count) * LineHeight();
     pressed_.reset();
     verticalScrollBar()->setValue(0);
-    UpdateRange();
+    rangeDue_ = true;
     viewport()->update();
 }
 
@@ -180,11 +180,14 @@ void TTextRows::InsertAtTop(std::size_t count)
     stale_ = std::move(moved);
     total_ += static_cast<long long>(count) * LineHeight();
     pressed_.reset();
-    UpdateRange();
     // A presenter reading further down keeps the rows read; at the top the
     // new rows come into view.
-    if (verticalScrollBar()->value() > 0)
+    if (verticalScrollBar()->value() > 0) {
+        UpdateRange();
         verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(count) * LineHeight());
+    } else {
+        rangeDue_ = true;
+    }
     viewport()->update();
 }
 
@@ -210,7 +213,7 @@ void TTextRows::Changed(std::size_t first, std::size_t count)
         }
         rect.translate(0, rect.height());
     }
-    UpdateRange();
+    rangeDue_ = true;
 }
 
 void TTextRows::SetHeight(std::size_t row, int height)
@@ -225,7 +228,7 @@ void TTextRows::Forget()
     std::fill(heights_.begin(), heights_.end(), -1);
     stale_.clear();
     total_ = static_cast<long long>(heights_.size()) * LineHeight();
-    UpdateRange();
+    rangeDue_ = true;
     viewport()->update();
 }
 
@@ -354,8 +357,13 @@ void TTextRows::paintEvent(QPaintEvent* event)
         }
         y += height;
     }
-    if (total_ != before)
+    // The scroll bar is told once, after the rows in view are measured: a
+    // scroll bar whose range changes lays its area out again, and twice
+    // a press cost more than the rows.
+    if (rangeDue_ || total_ != before) {
+        rangeDue_ = false;
         UpdateRange();
+    }
 }
 
 void TTextRows::resizeEvent(QResizeEvent* event)

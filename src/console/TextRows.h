@@ -78,6 +78,7 @@ private:
     std::set<std::size_t> stale_; // in view, measured, and since changed
     long long total_ = 0;     // the rows' heights, a line each for those not yet measured
     int widthMeasured_ = -1;
+    bool rangeDue_ = false; // the scroll bar's range is told at the next paint
     std::optional<std::size_t> pressed_;
 };
 
