@@ -56,6 +56,13 @@ QPushButton* MakeButton(TCommand command, QWidget* parent)
     return button;
 }
 
+// A row of the fields list, numbered from 1 as the stage's places and the
+// batch's cards are.
+QString Numbered(std::size_t row, const QString& text)
+{
+    return QStringLiteral("%1  %2").arg(row + 1).arg(text);
+}
+
 // Tells `list` which rows now read differently from `shown`: a list told
 // to start afresh lays out all the rows in view again.
 void ShowRows(TTextRows& list, std::vector<TTextRow>& shown, std::vector<TTextRow> rows, bool afresh)
@@ -345,7 +352,7 @@ void TConsoleWindow::RefreshFields()
         rows.reserve(contents_.Fields.size());
         for (std::size_t i = 0; i < contents_.Fields.size(); ++i) {
             const TFieldRow& row = contents_.Fields[i];
-            TTextRow shown{QStringLiteral("%1  %2").arg(i + 1).arg(row.Text), SeenColor};
+            TTextRow shown{Numbered(i, row.Text), SeenColor};
             if (row.State == TFieldState::Pending) {
                 shown.Text += tr("　（未表示）");
                 shown.Color = PendingColor;
@@ -368,7 +375,7 @@ TTextRow TConsoleWindow::FieldRow(std::size_t row) const
     if (!cardMarks_.empty()) {
         if (row >= contents_.Cards.size())
             return {};
-        return {QStringLiteral("%1  %2").arg(row + 1).arg(contents_.Cards[row].Text), SeenColor};
+        return {Numbered(row, contents_.Cards[row].Text), SeenColor};
     }
     return row < fieldRows_.size() ? fieldRows_[row] : TTextRow{};
 }

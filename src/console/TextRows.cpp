@@ -21,6 +21,12 @@ namespace {
 
 constexpr int Margin = 4;
 
+// The height a row laid out takes, its margins included.
+int RowHeight(const QTextLayout& layout)
+{
+    return static_cast<int>(std::ceil(layout.boundingRect().height())) + 2 * Margin;
+}
+
 // The rows to a screen reader, and to the end-to-end tests that read the
 // console through the accessibility bus: a list, each row an item named by
 // its text, read when asked.
@@ -277,7 +283,7 @@ int TTextRows::Measure(std::size_t row)
 {
     if (heights_[row] < 0) {
         const std::unique_ptr<QTextLayout> layout = Lay(source_(row));
-        SetHeight(row, static_cast<int>(std::ceil(layout->boundingRect().height())) + 2 * Margin);
+        SetHeight(row, RowHeight(*layout));
     }
     return heights_[row];
 }
@@ -341,7 +347,7 @@ void TTextRows::paintEvent(QPaintEvent* event)
         // Laid out once, for its height and for painting it.
         const TTextRow text = source_(row);
         const std::unique_ptr<QTextLayout> layout = Lay(text);
-        const int height = static_cast<int>(std::ceil(layout->boundingRect().height())) + 2 * Margin;
+        const int height = RowHeight(*layout);
         SetHeight(row, height);
         const QRect rect(0, static_cast<int>(y), width, height);
         // Rows below one that grew or shrank move: those this paint does
